@@ -1,0 +1,36 @@
+// The request record of the tool's pipe protocol and the tool's exit statuses.
+// The record travels in the host's byte order: both ends run on the same machine.
+#pragma once
+
+#include <cstdint>
+
+struct InstallCommand {
+    std::int32_t op;
+    std::uint32_t vendor;
+    std::uint32_t product;
+    std::int32_t length;
+};
+static_assert(sizeof(InstallCommand) == 16);
+
+enum InstallOp : std::int32_t {
+    InstallOpWrite = 1,
+    InstallOpRemoveAll = 2,
+    InstallOpRemove = 3,
+    InstallOpRead = 4,
+    InstallOpProbe = 5,
+    InstallOpReadBackup = 6,
+};
+
+// Exit statuses of a request.
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusShortRecord = 2;
+inline constexpr int kStatusFailed = 4;
+inline constexpr int kStatusNoOwnPath = 42;
+inline constexpr int kStatusSetupFailed = 255;
+
+// The authorization token minted by the application for each request.
+inline constexpr std::size_t kTokenSize = 32;
+inline constexpr char kTokenMagic[8] = {'V', 'T', 'R', 'A', 'U', 'T', 'H', '1'};
+
+// Largest payload the tool accepts; an override file is a few kilobytes.
+inline constexpr std::int32_t kMaxPayloadBytes = 16 * 1024 * 1024;

@@ -1,0 +1,183 @@
+#include "Privilege.h"
+
+#include "InstallCommand.h"
+#include "IoUtil.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char kEscalate[] = VANTORIX_ESCALATE;
+constexpr const char kSelfRepairArgument[] = "--self-repair";
+constexpr std::size_t kInitialPathSize = 1024;
+constexpr std::size_t kRelayChunk = 1024;
+constexpr mode_t kNoGroupOtherWrite = 0022;
+
+struct Pipe {
+    UniqueFd read;
+    UniqueFd write;
+    bool open() {
+        std::array<int, 2> ends{};
+        if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+            return false;
+        }
+        read.reset(ends[0]);
+        write.reset(ends[1]);
+        return true;
+    }
+};
+
+// Waits for the child, repeating the wait when a signal interrupts it, and answers its exit status;
+// a child ended by a signal, or a failed wait, gives the setup failure.
+int exitStatusOf(pid_t child) {
+    int status = 0;
+    pid_t waited = 0;
+    do {
+        waited = ::waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != child || !WIFEXITED(status)) {
+        return kStatusSetupFailed;
+    }
+    return WEXITSTATUS(status);
+}
+
+// Moves bytes both ways until the application's input and the copy's output have ended.
+void relay(UniqueFd toCopy, UniqueFd fromCopy) {
+    std::array<char, kRelayChunk> chunk{};
+    bool inputOpen = true;
+    while (inputOpen || fromCopy) {
+        std::array<pollfd, 2> fds{};
+        nfds_t count = 0;
+        if (inputOpen) {
+            fds[count++] = {STDIN_FILENO, POLLIN, 0};
+        }
+        if (fromCopy) {
+            fds[count++] = {fromCopy.get(), POLLIN, 0};
+        }
+        if (::poll(fds.data(), count, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        for (nfds_t i = 0; i < count; ++i) {
+            if (fds[i].revents == 0) {
+                continue;
+            }
+            const long got = readSome(fds[i].fd, chunk.data(), chunk.size());
+            const auto size = static_cast<std::size_t>(got > 0 ? got : 0);
+            if (fds[i].fd == STDIN_FILENO) {
+                // The copy sees the end of its input once the application's request has ended.
+                if (got <= 0 || !writeAll(toCopy.get(), chunk.data(), size)) {
+                    inputOpen = false;
+                    toCopy.reset();
+                }
+            } else if (got <= 0) {
+                fromCopy.reset();
+            } else {
+                // When the application stopped listening the copy's output is dropped, so the
+                // copy still runs to its end and its status still counts.
+                writeAll(STDOUT_FILENO, chunk.data(), size);
+            }
+        }
+    }
+}
+
+} // namespace
+
+int ownExecutablePath(std::string& path) {
+    std::size_t size = kInitialPathSize;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        path.assign(size, '\0');
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), size);
+        if (length < 0) {
+            return errno == ENOENT ? kStatusNoOwnPath : kStatusSetupFailed;
+        }
+        if (static_cast<std::size_t>(length) < size) {
+            path.resize(static_cast<std::size_t>(length));
+            return kStatusOk;
+        }
+        size = PATH_MAX + 1;
+    }
+    return kStatusSetupFailed;
+}
+
+bool acceptToken() {
+    std::array<char, kTokenSize> token{};
+    if (readFull(STDIN_FILENO, token.data(), token.size()) != token.size()) {
+        return false;
+    }
+    std::int32_t pid = 0;
+    std::uint32_t uid = 0;
+    std::memcpy(&pid, token.data() + sizeof kTokenMagic, sizeof pid);
+    std::memcpy(&uid, token.data() + sizeof kTokenMagic + sizeof pid, sizeof uid);
+    return std::memcmp(token.data(), kTokenMagic, sizeof kTokenMagic) == 0 &&
+           pid == ::getppid() && uid == ::getuid();
+}
+
+int relayToPrivilegedCopy(const std::string& ownPath) {
+    Pipe input;
+    Pipe output;
+    Pipe execFailure; // carries errno from a child whose exec failed; closes on a successful exec
+    if (!input.open() || !output.open() || !execFailure.open()) {
+        return kStatusSetupFailed;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return kStatusSetupFailed;
+    }
+    if (child == 0) {
+        if (::dup2(input.read.get(), STDIN_FILENO) >= 0 &&
+            ::dup2(output.write.get(), STDOUT_FILENO) >= 0) {
+            std::array<char*, 4> argv{const_cast<char*>(kEscalate),
+                                      const_cast<char*>(ownPath.c_str()),
+                                      const_cast<char*>(kSelfRepairArgument), nullptr};
+            std::array<char*, 1> envp{nullptr};
+            ::execve(kEscalate, argv.data(), envp.data());
+        }
+        const int error = errno;
+        writeAll(execFailure.write.get(), &error, sizeof error);
+        ::_exit(127);
+    }
+    input.read.reset();
+    output.write.reset();
+    execFailure.write.reset();
+    int error = 0;
+    if (readFull(execFailure.read.get(), &error, sizeof error) != 0) {
+        exitStatusOf(child);
+        return kStatusSetupFailed;
+    }
+    relay(std::move(input.write), std::move(output.read));
+    return exitStatusOf(child);
+}
+
+int selfRepair(const std::string& ownPath) {
+    // Only a copy started with root's real and effective identity is the privileged copy; a
+    // setuid-root executable run by a user has root's effective identity alone.
+    if (::getuid() != 0 || ::geteuid() != 0) {
+        return kStatusSetupFailed;
+    }
+    UniqueFd self(::open(ownPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!self || ::flock(self.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(self.get(), &st) != 0 ||
+        !S_ISREG(st.st_mode)) {
+        return kStatusSetupFailed;
+    }
+    // A repair that the file system refuses (a read-only installation, say) still lets this
+    // copy serve the request: the next request simply asks for the password again.
+    if (st.st_uid != 0) {
+        (void)::fchown(self.get(), 0, static_cast<gid_t>(-1));
+    }
+    // Changing the owner clears the set-user-ID bit, so the mode is set after it.
+    (void)::fchmod(self.get(), ((st.st_mode & 07777) & ~kNoGroupOtherWrite) | S_ISUID);
+    return kStatusOk;
+}
