@@ -2,7 +2,9 @@
 // The record travels in the host's byte order: both ends run on the same machine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 struct InstallCommand {
     std::int32_t op;
@@ -30,7 +32,7 @@ inline constexpr int kStatusSetupFailed = 255;
 
 // The authorization token minted by the application for each request.
 inline constexpr std::size_t kTokenSize = 32;
-inline constexpr char kTokenMagic[8] = {'V', 'T', 'R', 'A', 'U', 'T', 'H', '1'};
+inline constexpr std::string_view kTokenMagic = "VTRAUTH1";
 
 // Largest payload the tool accepts; an override file is a few kilobytes.
 inline constexpr std::int32_t kMaxPayloadBytes = 16 * 1024 * 1024;

@@ -14,8 +14,8 @@ public:
     UniqueFd& operator=(const UniqueFd&) = delete;
     ~UniqueFd() { reset(); }
 
-    int get() const { return _fd; }
-    explicit operator bool() const { return _fd >= 0; }
+    [[nodiscard]] int get() const { return _fd; }
+    [[nodiscard]] explicit operator bool() const { return _fd >= 0; }
     void reset(int fd = -1);
     // Closes the descriptor and tells whether the close reported success.
     bool close();

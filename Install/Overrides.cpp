@@ -16,7 +16,6 @@ namespace {
 constexpr std::string_view kOverridesDir = VANTORIX_OVERRIDES_DIR;
 constexpr std::string_view kVendorPrefix = "DisplayVendorID-";
 constexpr std::string_view kProductPrefix = "DisplayProductID-";
-constexpr std::string_view kBackup = kBackupSuffix;
 constexpr mode_t kDirMode = 0755;
 constexpr mode_t kFileMode = 0644;
 constexpr std::size_t kCopyChunk = 1024;
@@ -78,8 +77,8 @@ bool writeTemporary(int dir, const std::string& name, std::span<const char> payl
     if (!fd) {
         return false;
     }
-    const bool written = writeAll(fd.get(), payload.data(), payload.size()) &&
-                         ::fsync(fd.get()) == 0 && fd.close();
+    const bool written =
+        writeAll(fd.get(), payload.data(), payload.size()) && ::fsync(fd.get()) == 0 && fd.close();
     if (!written) {
         ::unlinkat(dir, tempName.c_str(), 0);
     }
@@ -143,9 +142,13 @@ UniqueFd openVendorDir(int overridesDir, std::uint32_t vendor) {
     return openSubdir(overridesDir, vendorDirName(vendor), true);
 }
 
-std::string vendorDirName(std::uint32_t vendor) { return hexName(kVendorPrefix, vendor); }
+std::string vendorDirName(std::uint32_t vendor) {
+    return hexName(kVendorPrefix, vendor);
+}
 
-std::string productFileName(std::uint32_t product) { return hexName(kProductPrefix, product); }
+std::string productFileName(std::uint32_t product) {
+    return hexName(kProductPrefix, product);
+}
 
 bool installOverride(int vendorDir, const std::string& name, std::span<const char> payload) {
     if (payload.empty()) {
@@ -155,7 +158,7 @@ bool installOverride(int vendorDir, const std::string& name, std::span<const cha
     if (!writeTemporary(vendorDir, name, payload, tempName)) {
         return false;
     }
-    if (!keepBackup(vendorDir, name, name + std::string(kBackup)) ||
+    if (!keepBackup(vendorDir, name, name + std::string(kBackupSuffix)) ||
         ::renameat(vendorDir, tempName.c_str(), vendorDir, name.c_str()) != 0) {
         ::unlinkat(vendorDir, tempName.c_str(), 0);
         return false;
@@ -164,7 +167,7 @@ bool installOverride(int vendorDir, const std::string& name, std::span<const cha
 }
 
 bool restoreOverride(int vendorDir, const std::string& name) {
-    const std::string backup = name + std::string(kBackup);
+    const std::string backup = name + std::string(kBackupSuffix);
     if (!exists(vendorDir, backup)) {
         return true;
     }
@@ -210,8 +213,8 @@ bool removeAllOverrides() {
             continue;
         }
         for (const std::string& entry : entryNames(vendorDir.get())) {
-            if (entry.starts_with(kProductPrefix) && entry.ends_with(kBackup)) {
-                const std::string name = entry.substr(0, entry.size() - kBackup.size());
+            if (entry.starts_with(kProductPrefix) && entry.ends_with(kBackupSuffix)) {
+                const std::string name = entry.substr(0, entry.size() - kBackupSuffix.size());
                 allRestored = restoreOverride(vendorDir.get(), name) && allRestored;
             }
         }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Opens the overrides directory fixed at build time, creating it (mode 0755, with parents) when
 // `create` is set. Answers an invalid descriptor when it is missing or cannot be opened.
@@ -38,4 +39,4 @@ bool copyFileTo(int vendorDir, const std::string& name, int out);
 // nothing to restore.
 bool removeAllOverrides();
 
-inline constexpr const char kBackupSuffix[] = ".bak";
+inline constexpr std::string_view kBackupSuffix = ".bak";

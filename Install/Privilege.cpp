@@ -16,8 +16,7 @@
 
 namespace {
 
-constexpr const char kEscalate[] = VANTORIX_ESCALATE;
-constexpr const char kSelfRepairArgument[] = "--self-repair";
+constexpr const char* kEscalate = VANTORIX_ESCALATE;
 constexpr std::size_t kInitialPathSize = 1024;
 constexpr std::size_t kRelayChunk = 1024;
 constexpr mode_t kNoGroupOtherWrite = 0022;
@@ -118,9 +117,9 @@ bool acceptToken() {
     }
     std::int32_t pid = 0;
     std::uint32_t uid = 0;
-    std::memcpy(&pid, token.data() + sizeof kTokenMagic, sizeof pid);
-    std::memcpy(&uid, token.data() + sizeof kTokenMagic + sizeof pid, sizeof uid);
-    return std::memcmp(token.data(), kTokenMagic, sizeof kTokenMagic) == 0 &&
+    std::memcpy(&pid, token.data() + kTokenMagic.size(), sizeof pid);
+    std::memcpy(&uid, token.data() + kTokenMagic.size() + sizeof pid, sizeof uid);
+    return std::string_view(token.data(), kTokenMagic.size()) == kTokenMagic &&
            pid == ::getppid() && uid == ::getuid();
 }
 
@@ -140,7 +139,7 @@ int relayToPrivilegedCopy(const std::string& ownPath) {
             ::dup2(output.write.get(), STDOUT_FILENO) >= 0) {
             std::array<char*, 4> argv{const_cast<char*>(kEscalate),
                                       const_cast<char*>(ownPath.c_str()),
-                                      const_cast<char*>(kSelfRepairArgument), nullptr};
+                                      const_cast<char*>(kSelfRepairArgument.data()), nullptr};
             std::array<char*, 1> envp{nullptr};
             ::execve(kEscalate, argv.data(), envp.data());
         }

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+// The argument that starts the privileged copy.
+inline constexpr std::string_view kSelfRepairArgument = "--self-repair";
 
 // The tool's own executable path into `path`; answers 0, or the exit status to end with.
 int ownExecutablePath(std::string& path);

@@ -40,7 +40,7 @@ bool carryOut(const InstallCommand& command, std::span<const char> payload) {
     case InstallOpRead:
         return copyFileTo(vendorDir.get(), name, STDOUT_FILENO);
     default:
-        return copyFileTo(vendorDir.get(), name + kBackupSuffix, STDOUT_FILENO);
+        return copyFileTo(vendorDir.get(), name + std::string(kBackupSuffix), STDOUT_FILENO);
     }
 }
 

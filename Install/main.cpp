@@ -9,7 +9,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -47,7 +46,7 @@ int main(int argc, char** argv) {
 
     if (argc == 2) {
         const std::string_view argument = argv[1];
-        if (argument == "--self-repair") {
+        if (argument == kSelfRepairArgument) {
             const int status = selfRepair(ownPath);
             return status == kStatusOk ? serveRequest() : status;
         }
