@@ -1,6 +1,9 @@
 #include "IoUtil.h"
 
+#include <array>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
@@ -58,4 +61,26 @@ bool writeAll(int fd, const void* buffer, std::size_t size) {
         size -= static_cast<std::size_t>(put);
     }
     return true;
+}
+
+bool Pipe::open() {
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+        return false;
+    }
+    read.reset(ends[0]);
+    write.reset(ends[1]);
+    return true;
+}
+
+std::optional<int> waitForExit(pid_t child) {
+    int status = 0;
+    pid_t waited = 0;
+    do {
+        waited = ::waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != child || !WIFEXITED(status)) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status);
 }

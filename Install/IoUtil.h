@@ -1,7 +1,9 @@
-// Descriptor ownership and whole-buffer reads and writes that survive signals and short transfers.
+// Descriptor ownership, pipes, child processes, and whole-buffer reads and writes that survive signals and short transfers.
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <sys/types.h>
 #include <utility>
 
 class UniqueFd {
@@ -23,6 +25,17 @@ public:
 private:
     int _fd = -1;
 };
+
+// Both ends of a pipe, closed on exec.
+struct Pipe {
+    UniqueFd read;
+    UniqueFd write;
+    bool open();
+};
+
+// Waits for the child, repeating the wait when a signal interrupts it. Answers its exit status, or
+// nothing when it was ended by a signal or the wait failed.
+std::optional<int> waitForExit(pid_t child);
 
 // Reads until `size` bytes arrived, the input ended or an error occurred; answers the count read.
 std::size_t readFull(int fd, void* buffer, std::size_t size);

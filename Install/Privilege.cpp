@@ -11,7 +11,6 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -21,33 +20,9 @@ constexpr std::size_t kInitialPathSize = 1024;
 constexpr std::size_t kRelayChunk = 1024;
 constexpr mode_t kNoGroupOtherWrite = 0022;
 
-struct Pipe {
-    UniqueFd read;
-    UniqueFd write;
-    bool open() {
-        std::array<int, 2> ends{};
-        if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
-            return false;
-        }
-        read.reset(ends[0]);
-        write.reset(ends[1]);
-        return true;
-    }
-};
-
-// Waits for the child, repeating the wait when a signal interrupts it, and answers its exit status;
-// a child ended by a signal, or a failed wait, gives the setup failure.
-int exitStatusOf(pid_t child) {
-    int status = 0;
-    pid_t waited = 0;
-    do {
-        waited = ::waitpid(child, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    if (waited != child || !WIFEXITED(status)) {
-        return kStatusSetupFailed;
-    }
-    return WEXITSTATUS(status);
-}
+// The exit status to end with after the privileged copy: its own, or the setup failure when it was
+// ended by a signal or could not be waited for.
+int exitStatusOf(pid_t child) { return waitForExit(child).value_or(kStatusSetupFailed); }
 
 // Moves bytes both ways until the application's input and the copy's output have ended.
 void relay(UniqueFd toCopy, UniqueFd fromCopy) {
