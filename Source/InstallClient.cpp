@@ -4,7 +4,7 @@
 #include "InstallCommand.h"
 #include "IoUtil.h"
 #include "ZylCFString.h"
-#include "ZylResource.h"
+#include "ZylResourcePath.h"
 
 #include <array>
 #include <csignal>
@@ -105,6 +105,10 @@ std::string InstallRead(std::uint32_t vendor, std::uint32_t product, bool backup
     return output;
 }
 
-bool InstallRemoveAll() { return InstallRun(InstallOpRemoveAll, kUnusedId, kUnusedId, {}, nullptr); }
+bool InstallRemoveAll() {
+    return InstallRun(InstallOpRemoveAll, kUnusedId, kUnusedId, {}, nullptr);
+}
 
-bool InstallProbe() { return InstallRun(InstallOpProbe, kUnusedId, kUnusedId, {}, nullptr); }
+bool InstallProbe() {
+    return InstallRun(InstallOpProbe, kUnusedId, kUnusedId, {}, nullptr);
+}
