@@ -1,0 +1,7 @@
+#include "ZylThreadRunnable.h"
+
+ZylRunnable::~ZylRunnable() = default;
+
+void ZylRunnable::Run() {}
+
+void ZylRunnable::Done(bool /*failed*/) {}
