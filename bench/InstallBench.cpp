@@ -21,6 +21,7 @@ constexpr std::uint32_t kVendor = 1552;
 constexpr std::uint32_t kProduct = 40976;
 constexpr std::int32_t kOpWrite = 1;
 constexpr std::int32_t kOpRead = 4;
+constexpr std::int32_t kOpProbe = 5;
 
 // Times `runs` requests, each with a fresh token; false when one of them did not succeed.
 bool timeRequests(const char* label, std::int32_t op, const std::string& payload,
@@ -59,7 +60,9 @@ int main() {
     std::filesystem::remove_all(VANTORIX_BENCH_OVERRIDES_ROOT);
     std::printf("nproc %ld, tool %s\n", ::sysconf(_SC_NPROCESSORS_ONLN), VANTORIX_BENCH_TOOL);
     const std::string payload(kPayloadBytes, 'o');
-    const bool ok = timeRequests("install (op 1, 4 KiB)", kOpWrite, payload, 0) &&
+    // The probe touches no file: the cost of starting the tool and checking the token alone.
+    const bool ok = timeRequests("probe (op 5)", kOpProbe, "", 0) &&
+                    timeRequests("install (op 1, 4 KiB)", kOpWrite, payload, 0) &&
                     timeRequests("read (op 4, 4 KiB)", kOpRead, "", kPayloadBytes);
     std::filesystem::remove_all(VANTORIX_BENCH_OVERRIDES_ROOT);
     return ok ? 0 : 1;
