@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,20 +23,34 @@ constexpr mode_t kNoGroupOtherWrite = 0022;
 
 // The exit status to end with after the privileged copy: its own, or the setup failure when it was
 // ended by a signal or could not be waited for.
-int exitStatusOf(pid_t child) { return waitForExit(child).value_or(kStatusSetupFailed); }
+int exitStatusOf(pid_t child) {
+    return waitForExit(child).value_or(kStatusSetupFailed);
+}
 
-// Moves bytes both ways until the application's input and the copy's output have ended.
+// Moves bytes both ways until the copy's output has ended.
+// The copy's output is drained while input is being forwarded: the copy may answer before it has
+// read all that the application sent, and two full pipes would otherwise wait on each other.
 void relay(UniqueFd toCopy, UniqueFd fromCopy) {
     std::array<char, kRelayChunk> chunk{};
+    std::string_view pending; // input read but not yet taken by the copy
+    std::array<char, kRelayChunk> pendingBuffer{};
     bool inputOpen = true;
-    while (inputOpen || fromCopy) {
-        std::array<pollfd, 2> fds{};
+    ::fcntl(toCopy.get(), F_SETFL, O_NONBLOCK);
+    while (fromCopy || toCopy) {
+        std::array<pollfd, 3> fds{};
         nfds_t count = 0;
-        if (inputOpen) {
+        const bool readInput = inputOpen && toCopy && pending.empty();
+        if (readInput) {
             fds[count++] = {STDIN_FILENO, POLLIN, 0};
+        }
+        if (toCopy && !pending.empty()) {
+            fds[count++] = {toCopy.get(), POLLOUT, 0};
         }
         if (fromCopy) {
             fds[count++] = {fromCopy.get(), POLLIN, 0};
+        }
+        if (count == 0) {
+            return;
         }
         if (::poll(fds.data(), count, -1) < 0) {
             if (errno == EINTR) {
@@ -47,21 +62,36 @@ void relay(UniqueFd toCopy, UniqueFd fromCopy) {
             if (fds[i].revents == 0) {
                 continue;
             }
-            const long got = readSome(fds[i].fd, chunk.data(), chunk.size());
-            const auto size = static_cast<std::size_t>(got > 0 ? got : 0);
             if (fds[i].fd == STDIN_FILENO) {
-                // The copy sees the end of its input once the application's request has ended.
-                if (got <= 0 || !writeAll(toCopy.get(), chunk.data(), size)) {
+                const long got = readSome(STDIN_FILENO, pendingBuffer.data(), pendingBuffer.size());
+                if (got <= 0) {
                     inputOpen = false;
-                    toCopy.reset();
+                } else {
+                    pending = {pendingBuffer.data(), static_cast<std::size_t>(got)};
                 }
-            } else if (got <= 0) {
-                fromCopy.reset();
+            } else if (fds[i].fd == toCopy.get()) {
+                const ssize_t put = ::write(toCopy.get(), pending.data(), pending.size());
+                if (put > 0) {
+                    pending.remove_prefix(static_cast<std::size_t>(put));
+                } else if (errno != EAGAIN && errno != EINTR) {
+                    toCopy.reset(); // the copy stopped reading
+                }
             } else {
-                // When the application stopped listening the copy's output is dropped, so the
-                // copy still runs to its end and its status still counts.
-                writeAll(STDOUT_FILENO, chunk.data(), size);
+                const long got = readSome(fromCopy.get(), chunk.data(), chunk.size());
+                if (got <= 0) {
+                    // The copy's answer is complete: it has ended, or will without more input.
+                    fromCopy.reset();
+                    toCopy.reset();
+                } else {
+                    // When the application stopped listening the copy's output is dropped, so
+                    // the copy still runs to its end and its status still counts.
+                    writeAll(STDOUT_FILENO, chunk.data(), static_cast<std::size_t>(got));
+                }
             }
+        }
+        // The copy sees the end of its input once the application's request has ended.
+        if (!inputOpen && pending.empty()) {
+            toCopy.reset();
         }
     }
 }

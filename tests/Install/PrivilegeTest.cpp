@@ -159,10 +159,9 @@ TEST_F(InstallPrivilege, RelayEndsWithThePrivilegedCopysStatus) {
     EXPECT_EQ(escalateLog(), logLine + logLine + logLine);
 }
 
-// Disabled until the relay reads the copy's output while it forwards input: input beyond the
-// request, which the copy never reads, fills the pipe to the copy while the copy's output fills the
-// pipe back, and both processes wait for each other for ever.
-TEST_F(InstallPrivilege, DISABLED_RelayEndsWhenInputGoesBeyondTheRequest) {
+// Input beyond the request, which the copy never reads, fills the pipe to the copy while the copy's
+// output fills the pipe back: the relay must drain the one while the other is full.
+TEST_F(InstallPrivilege, RelayEndsWhenInputGoesBeyondTheRequest) {
     installEscalate();
     const std::filesystem::path copy = makeCopy(0, 0, 0755);
     const std::string payload = randomPayload(200 * kKiB);
