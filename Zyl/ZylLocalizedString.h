@@ -1,0 +1,11 @@
+// Texts by key from the application's string table in the user's language.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The text of key in UTF-8, or the key itself when no table has it. The tables are
+// Resources/<language>.lproj/Localizable.strings of the application folder, tried in the order of
+// ZylLocalizedLanguages for the process's locale variables; they are read once, on the first call
+// from any thread.
+std::string ZylLocalizedString(std::string_view key);
