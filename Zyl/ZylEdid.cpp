@@ -319,7 +319,7 @@ void ZylEdid::StripIdentity() {
     std::fill(_edidSrc.begin() + kManufacturerId, _edidSrc.begin() + kSerialAndDateEnd, 0);
     _edidSrc[kFeatures] &= static_cast<std::uint8_t>(~kFeatureDefaultGtf);
     // Established and standard timings, the four descriptors and the extension count.
-    std::fill(_edidSrc.begin() + kEstablishedTimings, _edidSrc.begin() + kChecksum, 0);
+    std::fill(_edidSrc.begin() + kEstablishedTimings, _edidSrc.begin() + kExtensionCount + 1, 0);
 }
 
 bool ZylEdid::BuildEdid(std::span<std::uint8_t, kBlockSize> out,

@@ -215,7 +215,8 @@ void ZylEdidDesc::ToDtd(std::span<std::uint8_t, kDtdSize> out) const {
 
 ZylEdidDesc::GtfResult ZylEdidDesc::SetGtf(std::uint32_t width, std::uint32_t height,
                                            float refresh) {
-    // Marked (single) below: the value is computed in double and rounded to float once.
+    // Values marked (single) are computed in double and rounded to float once, at the end.
+    // Step 1.
     _valid = false;
     if (!std::isfinite(refresh) || !(refresh > 0.0F)) {
         return kGtfNoClock;
