@@ -159,6 +159,22 @@ bool IsDisplayDescriptor(DescriptorSpan d) {
     return d[0] == 0 && d[1] == 0 && d[2] == 0 && d[kDescriptorReserved] == 0;
 }
 
+// The four descriptor slots in order, each either a detailed timing or a display descriptor.
+// EDID 1.0 knows no display descriptors: every slot holds a detailed timing there.
+template <typename OnTiming, typename OnDisplayDescriptor>
+void ForEachDescriptor(BlockSpan block, OnTiming&& onTiming,
+                       OnDisplayDescriptor&& onDisplayDescriptor) {
+    const bool knowsDisplayDescriptors = block[kVersion] == 1 && block[kRevision] != 0;
+    for (std::size_t slot = 0; slot < kDescriptorCount; ++slot) {
+        const DescriptorSpan d = DescriptorAt(block, slot);
+        if (knowsDisplayDescriptors && IsDisplayDescriptor(d)) {
+            onDisplayDescriptor(d);
+        } else {
+            onTiming(d);
+        }
+    }
+}
+
 // The byte that makes the sum of a block 0 modulo 256.
 std::uint8_t ChecksumFor(BlockSpan block) {
     const unsigned sum = std::accumulate(block.begin(), block.begin() + kChecksum, 0U);
@@ -225,18 +241,13 @@ bool ZylEdid::Parse(std::span<const std::uint8_t> block) {
     ForEachEstablished(b, addListed);
     ForEachStandard(b, addListed);
 
-    // EDID 1.0 knows no display descriptors: every slot holds a detailed timing there.
-    const bool knowsDisplayDescriptors = b[kVersion] == 1 && b[kRevision] != 0;
-    for (std::size_t slot = 0; slot < kDescriptorCount; ++slot) {
-        const DescriptorSpan d = DescriptorAt(b, slot);
-        if (knowsDisplayDescriptors && IsDisplayDescriptor(d)) {
+    ForEachDescriptor(
+        b, [this](DescriptorSpan d) { AddDetailedTiming(d); },
+        [this](DescriptorSpan d) {
             if (d[kDescriptorTag] == kTagRangeLimits) {
                 AddRangeLimits(d);
             }
-            continue;
-        }
-        AddDetailedTiming(d);
-    }
+        });
 
     _isValid = true;
     if (_vMin > _vMax || _hMin > _hMax) {
@@ -313,6 +324,14 @@ std::vector<ZylEdidListedMode> ZylEdid::StandardTimings(BlockSpan block) {
     std::vector<ZylEdidListedMode> modes;
     ForEachStandard(block, [&modes](const ZylEdidListedMode& mode) { modes.push_back(mode); });
     return modes;
+}
+
+std::vector<ZylEdidDesc> ZylEdid::DetailedTimings(BlockSpan block) {
+    std::vector<ZylEdidDesc> timings;
+    ForEachDescriptor(
+        block, [&timings](DescriptorSpan d) { timings.push_back(ZylEdidDesc::FromDtd(d)); },
+        [](DescriptorSpan /*displayDescriptor*/) {});
+    return timings;
 }
 
 void ZylEdid::StripIdentity() {

@@ -54,6 +54,11 @@ public:
     [[nodiscard]] static std::vector<ZylEdidListedMode>
     StandardTimings(std::span<const std::uint8_t, kBlockSize> block);
 
+    // The descriptor slots that hold detailed timings, decoded in slot order; a slot without a
+    // usable timing (zero clock, filler, sync beyond the blanking) gives a cleared timing.
+    [[nodiscard]] static std::vector<ZylEdidDesc>
+    DetailedTimings(std::span<const std::uint8_t, kBlockSize> block);
+
     // Clears identity, serial, date, the default-GTF feature, all timings, all descriptors and
     // the extension count of _edidSrc, leaving a template for BuildEdid.
     void StripIdentity();

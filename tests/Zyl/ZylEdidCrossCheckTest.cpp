@@ -256,15 +256,8 @@ std::vector<TxtDtd> TxtDtds(const TxtBlock& txt) {
 }
 
 std::vector<ZylEdidDesc> OurDtds(const ZylEdid& edid) {
-    std::vector<ZylEdidDesc> dtds;
-    for (std::size_t slot = 0; slot < 4; ++slot) {
-        ZylEdidDesc::Dtd d{};
-        std::copy_n(edid._edidSrc.begin() + 54 + (slot * 18), 18, d.begin());
-        const ZylEdidDesc desc = ZylEdidDesc::FromDtd(d);
-        if (desc.IsValid()) {
-            dtds.push_back(desc);
-        }
-    }
+    std::vector<ZylEdidDesc> dtds = ZylEdid::DetailedTimings(edid._edidSrc);
+    std::erase_if(dtds, [](const ZylEdidDesc& desc) { return !desc.IsValid(); });
     return dtds;
 }
 

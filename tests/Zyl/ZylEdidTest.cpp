@@ -294,6 +294,36 @@ TEST(ZylEdid, StandardTimingsDecodeWidthAspectAndRefresh) {
     }
 }
 
+TEST(ZylEdid, DetailedTimingsDecodeTheTimingSlotsInOrder) {
+    Dtd filler{};
+    filler.fill(0x01);
+    const std::array<Dtd, 4> slots = {DtdOf(k1600x1200), DisplayDescriptor(0xFC, "Name\n"), filler,
+                                      DtdOf(k1280x1024)};
+    struct Case {
+        std::uint8_t revision;
+        std::vector<ZylEdidDesc> timings;
+    };
+    const ZylEdidDesc cleared;
+    const std::vector<Case> cases = {
+        // The name is a display descriptor and no timing; the filler is a timing slot without one.
+        {3, {k1600x1200, cleared, k1280x1024}},
+        // EDID 1.0 has timings in every slot.
+        {0, {k1600x1200, cleared, cleared, k1280x1024}},
+    };
+    for (const Case& c : cases) {
+        Block b = EmptyBlock(c.revision);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            PutDescriptor(b, i, slots[i]);
+        }
+        const std::vector<ZylEdidDesc> timings = ZylEdid::DetailedTimings(b);
+        ASSERT_EQ(timings.size(), c.timings.size()) << int{c.revision};
+        for (std::size_t i = 0; i < timings.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectSameTiming(timings[i], c.timings[i]);
+        }
+    }
+}
+
 TEST(ZylEdid, ListedModesGiveAWidenedRangeAndAFormulaPreferredTiming) {
     struct Case {
         const char* name;
