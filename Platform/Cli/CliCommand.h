@@ -1,0 +1,24 @@
+// One command of vantorix-cli: its name, its synopsis and help text, and what it runs.
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+struct CliCommand {
+    std::string_view name;
+    std::string_view synopsis;    // the arguments after the name
+    std::string_view description; // one or more lines for --help
+    // Runs the command on its arguments (options removed); answers the exit status.
+    int (*run)(const std::vector<std::string_view>& arguments, bool json);
+};
+
+// A failure the user can mend: bad arguments, unreadable input. Reported on standard error with
+// exit status 1.
+class CliError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+extern const CliCommand kEdidCommand;
+extern const CliCommand kGtfCommand;

@@ -1,0 +1,177 @@
+// vantorix-cli edid: every block of the corpus printed as the decoder reads it, the input forms,
+// and the errors.
+
+#include "CliRun.h"
+#include "ZylEdid.h"
+#include "ZylHex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> corpus() {
+    std::vector<fs::path> blocks;
+    for (const auto& entry : fs::directory_iterator(VANTORIX_EDID_CORPUS_DIR)) {
+        if (entry.path().extension() == ".bin") {
+            blocks.push_back(entry.path());
+        }
+    }
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
+}
+
+void expectTiming(const nlohmann::json& json, const ZylEdidDesc& timing) {
+    EXPECT_EQ(json["pClock"], timing._pClock);
+    EXPECT_EQ(json["h"],
+              nlohmann::json({timing._h._active, timing._h._fp, timing._h._sync, timing._h._bp}));
+    EXPECT_EQ(json["v"],
+              nlohmann::json({timing._v._active, timing._v._fp, timing._v._sync, timing._v._bp}));
+    EXPECT_EQ(json["flags"], timing._extra._timingFlags);
+    EXPECT_EQ(json["hSize"], timing._extra._hSize);
+    EXPECT_EQ(json["vSize"], timing._extra._vSize);
+    EXPECT_EQ(jsonFloat(json["freqH"]), timing.FreqH());
+    EXPECT_EQ(jsonFloat(json["freqV"]), timing.FreqV());
+}
+
+TEST(CliEdid, CorpusFolderIsPresent) {
+    ASSERT_TRUE(fs::is_directory(VANTORIX_EDID_CORPUS_DIR))
+        << "the shared EDID corpus is missing: " << VANTORIX_EDID_CORPUS_DIR;
+    EXPECT_FALSE(corpus().empty());
+}
+
+TEST(CliEdid, JsonShowsEveryCorpusBlockAsTheDecoderReadsIt) {
+    for (const fs::path& file : corpus()) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string bytes = readFile(file);
+        ZylEdid edid;
+        edid.Parse(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+
+        const nlohmann::json json = runCliJson({"edid", file.string()});
+        ASSERT_TRUE(json.is_object());
+        EXPECT_EQ(json["valid"], edid._isValid);
+        EXPECT_EQ(json["vendor"], std::string(edid._vendorName.data()));
+        EXPECT_EQ(json["vendorId"], edid._vendorId);
+        EXPECT_EQ(json["modelId"], edid._modelId);
+        EXPECT_EQ(json["digital"], edid._isDigital);
+        EXPECT_EQ(json["hasRange"], edid._hasRange);
+        EXPECT_EQ(json["hasAnyResolution"], edid._hasAnyResolution);
+
+        const nlohmann::json& range = json["range"];
+        EXPECT_EQ(jsonFloat(range["hMin"]), edid._hMin);
+        EXPECT_EQ(jsonFloat(range["hMax"]), edid._hMax);
+        EXPECT_EQ(jsonFloat(range["vMin"]), edid._vMin);
+        EXPECT_EQ(jsonFloat(range["vMax"]), edid._vMax);
+        EXPECT_EQ(jsonFloat(range["pMax"]), edid._pMaxConnection);
+        EXPECT_EQ(jsonFloat(range["defaultFreqV"]), edid._defaultFreqV);
+        EXPECT_EQ(range["ratioX"], edid._ratioX);
+        EXPECT_EQ(range["ratioY"], edid._ratioY);
+
+        if (edid._preferred.IsValid()) {
+            expectTiming(json["preferred"], edid._preferred);
+        } else {
+            EXPECT_TRUE(json["preferred"].is_null());
+        }
+
+        std::vector<ZylEdidDesc> detailed = ZylEdid::DetailedTimings(edid._edidSrc);
+        std::erase_if(detailed, [](const ZylEdidDesc& timing) { return !timing.IsValid(); });
+        ASSERT_EQ(json["detailed"].size(), detailed.size());
+        for (std::size_t i = 0; i < detailed.size(); ++i) {
+            expectTiming(json["detailed"][i], detailed[i]);
+        }
+
+        std::vector<ZylEdidListedMode> modes = ZylEdid::EstablishedTimings(edid._edidSrc);
+        for (const ZylEdidListedMode& mode : ZylEdid::StandardTimings(edid._edidSrc)) {
+            modes.push_back(mode);
+        }
+        ASSERT_EQ(json["modes"].size(), modes.size());
+        for (std::size_t i = 0; i < modes.size(); ++i) {
+            EXPECT_EQ(json["modes"][i],
+                      nlohmann::json({modes[i]._width, modes[i]._height, modes[i]._freqV}));
+        }
+    }
+}
+
+TEST(CliEdid, HexadecimalDumpOnStandardInputReadsLikeTheRawBlock) {
+    const fs::path file = fs::path(VANTORIX_EDID_CORPUS_DIR) / "aoc-1619w-vga.bin";
+    const std::string bytes = readFile(file);
+    const std::string hex = ZylHexFromBytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    std::string dump; // sixteen bytes a line, as dumps are usually laid out
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        dump += hex.substr(i, 2) + ((i / 2) % 16 == 15 ? "\n" : " ");
+    }
+    const nlohmann::json raw = runCliJson({"edid", file.string()});
+    EXPECT_EQ(runCliJson({"edid", "-"}, dump), raw);
+    EXPECT_EQ(runCliJson({"edid", "-"}, bytes), raw);
+    EXPECT_EQ(raw["vendor"], "AOC");
+}
+
+TEST(CliEdid, BlockWithABadChecksumIsReportedInvalidWithSuccess) {
+    const fs::path file =
+        fs::path(VANTORIX_EDID_CORPUS_DIR) / "derived-badchecksum-auo-b133hab.bin";
+    EXPECT_EQ(runCliJson({"edid", file.string()})["valid"], false);
+    const ToolOutcome text = runCli({"edid", file.string()});
+    EXPECT_EQ(text.exitStatus, 0);
+    EXPECT_NE(text.out.find("Invalid EDID block"), std::string::npos);
+}
+
+TEST(CliEdid, TextNamesIdentityRangeAndTimings) {
+    const ToolOutcome outcome =
+        runCli({"edid", (fs::path(VANTORIX_EDID_CORPUS_DIR) / "aoc-1619w-vga.bin").string()});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    for (const char* text :
+         {"Display: AOC, vendor 1507 (0x05e3), model 5657 (0x1619), analogue",
+          "Preferred timing:\n  1366x768 at 59.856 Hz", "1360x768", "  640x400 at 70 Hz"}) {
+        EXPECT_NE(outcome.out.find(text), std::string::npos) << text << "\n" << outcome.out;
+    }
+}
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    const char* message;
+};
+
+TEST(CliEdid, UnreadableOrShortInputIsAnErrorWithStatusOne) {
+    const std::vector<ErrorCase> cases = {
+        {"missing file", {"edid", "/nonexistent/block.bin"}, "", "cannot read"},
+        {"directory", {"edid", "/"}, "", "cannot read"},
+        {"short raw block", {"edid", "-"}, std::string(100, '\xff'), "has 128 bytes"},
+        {"short dump", {"edid", "-"}, "00 ff ff ff ff ff ff 00\n", "has 128 bytes"},
+        {"odd dump", {"edid", "-"}, "00 f", "odd number"},
+        {"empty input", {"edid", "-"}, "", "has 128 bytes"},
+        {"no file", {"edid"}, "", "one FILE"},
+        {"two files", {"edid", "a", "b"}, "", "one FILE"},
+        {"unknown command", {"edidx"}, "", "unknown command"},
+    };
+    for (const ErrorCase& error : cases) {
+        SCOPED_TRACE(error.name);
+        const ToolOutcome outcome = runCli(error.arguments, error.input);
+        EXPECT_EQ(outcome.exitStatus, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find(error.message), std::string::npos) << outcome.err;
+    }
+}
+
+TEST(CliEdid, HelpDescribesEveryCommand) {
+    const ToolOutcome outcome = runCli({"--help"});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    for (const char* text : {"edid FILE", "gtf WIDTH HEIGHT REFRESH", "--json"}) {
+        EXPECT_NE(outcome.out.find(text), std::string::npos) << text;
+    }
+    EXPECT_EQ(runCli({}).exitStatus, 1);
+}
+
+} // namespace
