@@ -1,0 +1,15 @@
+// The checks made once at start: the privileged tool is among the resources, the installation is
+// writable, the user accepted the disclaimer, and the tool can be started. Their outcome is the
+// process-wide flag InstallAllowed, which allows or refuses editing and installing overrides.
+#pragma once
+
+// Runs the checks the first time it is called; later calls do nothing. A missing tool or a
+// declined disclaimer ends the process with status 0 after its panel.
+void StartupChecks();
+
+// False once the write check or the tool probe failed; true otherwise.
+bool InstallAllowed();
+
+// Shows the disclaimer: "Accept" and "Cancel" until it was accepted once, then only "Ok". Answers
+// whether the default button was pressed.
+bool ShowDisclaimer();
