@@ -76,7 +76,13 @@ private:
     };
 
     static void run(VtrSpeedCheck* self);
+    // Waits for the next frame and takes an estimate from it; false when the frames must be
+    // resynchronised first.
+    bool nextFrame(FrameSamples& samples);
     void prepareRun();
+    [[nodiscard]] std::uint32_t currentHeight();
+    // A restart or a stop is pending: whatever is being observed no longer counts.
+    [[nodiscard]] bool interrupted() const;
 
     void reset();
     _Sample takeSample();
@@ -84,6 +90,7 @@ private:
     void checkLimits();
     void tightenLimits();
     void waitNextLine(double delay);
+    // Observes one whole frame; false, with the samples incomplete, when interrupted.
     bool syncToFrame(_Sample& first, _Sample& second);
     [[nodiscard]] std::int64_t frameMidTime(const _Sample& a, const _Sample& b) const;
 
