@@ -3,7 +3,6 @@
 #include "ZylUpTime.h"
 
 #include <chrono>
-#include <cstddef>
 #include <limits>
 #include <thread>
 

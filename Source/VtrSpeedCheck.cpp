@@ -261,6 +261,11 @@ bool VtrSpeedCheck::syncToFrame(_Sample& first, _Sample& second) {
     const _Sample& last = _GetSample_last;
     bool seen = false;
     first = last;
+    // The earliest sample from which every step to the latest was too short to pass a whole
+    // blanking: the frame's first sample, unless a gap in the sampling came after it. A frame
+    // boundary may hide in such a gap, so the visible scan is only known to have lasted from
+    // there on.
+    _Sample unbroken = first;
     for (;;) {
         second = last;
         checkLimits();
@@ -278,12 +283,15 @@ bool VtrSpeedCheck::syncToFrame(_Sample& first, _Sample& second) {
                 return true;
             }
             first = last;
+            unbroken = last;
             continue;
         }
         if (last._max - second._min <= _loadMin) {
             // Both samples lie in one frame close enough together that no blanking fits between
-            // them: the visible scan lasts at least from the frame's first sample to this one.
-            _loadMin = std::max(_loadMin, last._min - first._max - lineTimeMax());
+            // them: the visible scan lasts at least from the unbroken start to this one.
+            _loadMin = std::max(_loadMin, last._min - unbroken._max - lineTimeMax());
+        } else {
+            unbroken = last;
         }
         seen = true;
     }
@@ -306,7 +314,6 @@ std::int64_t VtrSpeedCheck::frameMidTime(const _Sample& a, const _Sample& b) con
 bool VtrSpeedCheck::nextFrame(FrameSamples& samples) {
     const std::int64_t margin = lineTimeMax();
     samples.a = samples.p1;
-    samples.p0 = samples.q0;
     samples.p1 = samples.q1;
     if (!syncToFrame(samples.q0, samples.q1)) {
         return true;

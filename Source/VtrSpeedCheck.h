@@ -1,8 +1,8 @@
 // VtrSpeedCheck: measures the refresh rate at which one display really runs, from its beam
-// position. A worker thread samples the beam about once a millisecond, counts frames by the beam
-// wrapping from the bottom to the top, keeps interval bounds on the frame period, the visible scan
-// and the vertical blanking, and averages the frame period over many frames. The main thread
-// polls the result.
+// position. A worker thread samples the beam a few times a frame (every millisecond while no
+// visible line shows), counts frames by the beam wrapping from the bottom to the top, keeps
+// interval bounds on the frame period, the visible scan and the vertical blanking, and averages
+// the frame period over many frames. The main thread polls the result.
 #pragma once
 
 #include "DisplayServices.h"
@@ -15,8 +15,10 @@
 
 class VtrSpeedCheck {
 public:
-    // One observation of the beam: the line was read at some time within [_min, _max].
-    struct _Sample {
+    // One observation of the beam: the line was read at some time within [_min, _max]. The
+    // measurement's own names are kept for it and for the latest sample, although a leading
+    // underscore and a capital are reserved; no standard or system header uses either name.
+    struct _Sample {             // NOLINT(bugprone-reserved-identifier)
         std::int64_t _min = 0;   // ticks, read just before the beam
         std::int64_t _max = 0;   // ticks, read just after it, plus the clock resolution
         std::int32_t _beam = 0;  // the beam line
@@ -57,10 +59,10 @@ public:
     [[nodiscard]] std::uint32_t frames() const { return _frames.load(std::memory_order_acquire); }
     [[nodiscard]] bool haveFrames() const { return _haveFrames.load(std::memory_order_acquire); }
 
-    // Runs the measurement of display on the calling thread instead of a worker, until stop() is
-    // called (from inside the source, or from another thread, in which case stop() returns before
-    // this does). For hosts that bring their own thread, and for stepping the measurement on a
-    // virtual clock.
+    // Runs the measurement of display on the calling thread instead of a worker (stopping a
+    // running worker first), until stop() is called: from inside the source, or from another
+    // thread, in which case stop() returns before this does. For hosts that bring their own
+    // thread, and for stepping the measurement on a virtual clock.
     void measureOnCallingThread(DisplayId display);
 
     // The smoothed frame period after an estimate period (seconds) that spans n frames: the first
@@ -69,8 +71,9 @@ public:
     static double smooth(double timeAvg, double period, std::uint32_t n);
 
 private:
-    // The samples of the worker's loop: the frame before the latest (p0, p1), the latest (q0,
-    // q1), the last sample of the frame two back (a) and the reference frame (d, c).
+    // The first and last samples of the worker's frames: the one before the latest (p0, p1; p0
+    // only receives the first frame of a resynchronisation), the latest (q0, q1), the last
+    // sample of the frame two back (a) and the reference frame (d, c).
     struct FrameSamples {
         _Sample p0, p1, q0, q1, a, c, d;
     };
@@ -113,7 +116,7 @@ private:
     std::atomic<bool> _stopped{true};
     std::atomic<bool> _running{false};
     std::atomic<bool> _needRestart{false};
-    _Sample _GetSample_last;
+    _Sample _GetSample_last; // NOLINT(bugprone-reserved-identifier)
     std::int64_t _frameMin = 0;
     std::int64_t _frameMax = 0;
     std::int64_t _blankMin = 0;
