@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr char kDisplaysEnvironmentVariable[] = "VANTORIX_DISPLAYS";
+inline constexpr const char* kDisplaysEnvironmentVariable = "VANTORIX_DISPLAYS";
 // The value that names the sample set shipped among the resources.
 inline constexpr std::string_view kSampleDisplaySet = "sample";
 // The sample set's file, relative to the resources folder.
