@@ -25,7 +25,7 @@ constexpr const char* kKeyIsDigital = "IODisplayIsDigital";
 constexpr const char* kKeyEdid = "IODisplayEDID";
 // An EDID that an override replaced: the system keeps the display's own block here.
 constexpr const char* kKeySrEdid = "SREDID";
-// Timing keys that only an override that replaced the EDID carries.
+// Keys of other programs' overrides; where either is present the EDID in place is not believed.
 constexpr const char* kKeyTimingOverrideSWto = "SWto";
 constexpr const char* kKeyTimingOverrideSWtr = "SWtr";
 constexpr const char* kKeyDspc = "dspc";

@@ -24,11 +24,15 @@ public:
     std::size_t _listReads = 0;
     std::size_t _servicePortRequests = 0;
     DisplayId _attachedLater = 0;
+    std::size_t _beyondCapacity = 0; // displays answered beyond what was asked for
 
     std::vector<DisplayId> OnlineDisplayList(std::size_t capacity) override {
         std::vector<DisplayId> list = _stored.OnlineDisplayList(capacity);
         if (_listReads++ > 0 && _attachedLater != 0) {
             list.push_back(_attachedLater);
+        }
+        while (_beyondCapacity > 0 && list.size() < capacity + _beyondCapacity) {
+            list.push_back(static_cast<DisplayId>(1000 + list.size()));
         }
         return list;
     }
@@ -109,6 +113,19 @@ TEST_F(DisplayTableTest, ListIsReadOnceAndDisplaysAttachedLaterAreNeverSeen) {
     EXPECT_EQ(table.configurationAt(kMixedDisplays), nullptr);
     EXPECT_EQ(table.displayCount(), kMixedDisplays);
     EXPECT_EQ(_services._listReads, 1U);
+}
+
+TEST_F(DisplayTableTest, ProviderAnsweringMoreThan32DisplaysIsCutTo32) {
+    DisplayTable table(_services);
+    _services._beyondCapacity = 3;
+    EXPECT_EQ(table.displayCount(), DisplayTable::kMaxDisplays);
+    RegistryEntry service = 0;
+    DisplayId display = 0;
+    table.displayAt(DisplayTable::kMaxDisplays - 1, nullptr, &display);
+    EXPECT_EQ(display, 1031U);
+    table.displayAt(DisplayTable::kMaxDisplays, &service, &display);
+    EXPECT_EQ(display, 0U);
+    EXPECT_EQ(table.configurationAt(DisplayTable::kMaxDisplays), nullptr);
 }
 
 TEST_F(DisplayTableTest, IndexOutsideTheTableReadsNothing) {

@@ -10,6 +10,7 @@
 #include <array>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace {
@@ -53,12 +54,15 @@ TEST_P(FramebufferTimingTest, FindsTheRecordOfTheCurrentMode) {
 // The card's timings, in the order it publishes them: 1280x854 at 60 Hz (79.81 MHz); a value
 // that is no record; 1024x768 at 59.94 Hz (64.93 MHz), at 60.00 Hz (65 MHz, sync offset 24) and
 // the same again with sync offset 40; 1920x1080 interlaced at 60 fields (74.25 MHz) and
-// progressive at 60 Hz (148.5 MHz); the 1280x854 timing as the scaled mode 1024x768.
+// progressive at 60 Hz (148.5 MHz); a scaled 1024x768 without lines; the 1280x854 timing as
+// the scaled mode 1024x768.
 const auto kCases = std::to_array<Case>({
     {"panel_without_refresh_takes_the_measured_rate", 0, 1280, 854, 59.99, true, 79'810'000, 1280,
      16},
     {"panel_measured_in_another_size_finds_nothing", 0, 1024, 768, 59.99, false, 0, 0, 0},
     {"panel_not_measured_yet_finds_nothing", 0, 0, 0, 0.0, false, 0, 0, 0},
+    {"measured_rate_that_is_no_number_finds_nothing", 0, 1280, 854,
+     std::numeric_limits<double>::quiet_NaN(), false, 0, 0, 0},
     {"closest_rate_wins_and_the_first_of_equals_stays", 1, 0, 0, 0.0, true, 65'000'000, 1024, 24},
     {"reported_rate_is_preferred_to_the_measured_one", 1, 1024, 768, 59.94, true, 65'000'000, 1024,
      24},

@@ -18,6 +18,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,23 @@ TEST_F(VantorixInstalledTest, SavedListReplacesTheDefaultsFromVersion20On) {
             EXPECT_NE(FindSize(*vga, 1000, 700), nullptr);
         }
     }
+}
+
+TEST_F(VantorixInstalledTest, AbsurdSavedNumbersStayWithinBounds) {
+    ZylCFDictionary appData = AppData(20);
+    appData.Set("UiRangeHMax", ZylCFNumber(1e300)); // beyond any float
+    appData.Set("UiRangeHMin", ZylCFNumber(-1e300));
+    appData.Set("UiRangeRatio4", ZylCFNumber(1e12)); // beyond any size
+    appData.Set("UiRangeRatio3", ZylCFNumber(3.0));
+    appData.Set("UiRangeDefaultVertical", ZylCFString("75")); // not a number
+    Install(kVgaDisplay, appData);
+    const LoadedDisplay vga = Load(kVgaDisplay._scenario);
+    ASSERT_TRUE(vga->isInstalled());
+    EXPECT_EQ(vga->_range._hMax, std::numeric_limits<float>::max());
+    EXPECT_EQ(vga->_range._hMin, -std::numeric_limits<float>::max());
+    EXPECT_EQ(vga->_range._ratioX, 4U);
+    EXPECT_EQ(vga->_range._ratioY, 3U);
+    EXPECT_FLOAT_EQ(vga->_range._defaultFreqV, 100);
 }
 
 TEST_F(VantorixInstalledTest, ModeRestrictionIsClampedToItsThreeValues) {
