@@ -151,7 +151,8 @@ TEST(VtrSpeedCheckThread, StopAtAnyMomentAfterStartEndsTheWorker) {
     check.start();
     // Restarting a running measurement is the same as stopping and starting it.
     check.start();
-    EXPECT_FALSE(check.result());
+    check.stop();
+    EXPECT_FALSE(check.running());
 }
 
 TEST(VtrSpeedCheckThread, DestructionStopsARunningWorker) {
