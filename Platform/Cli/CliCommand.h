@@ -22,3 +22,4 @@ public:
 
 extern const CliCommand kEdidCommand;
 extern const CliCommand kGtfCommand;
+extern const CliCommand kDisplaysCommand;

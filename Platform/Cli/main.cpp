@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr std::array<const CliCommand*, 2> kCommands = {&kEdidCommand, &kGtfCommand};
+constexpr std::array<const CliCommand*, 3> kCommands = {&kEdidCommand, &kGtfCommand,
+                                                        &kDisplaysCommand};
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: vantorix-cli COMMAND [ARGUMENTS] [--json]\n"

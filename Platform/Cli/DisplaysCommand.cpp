@@ -1,0 +1,256 @@
+// vantorix-cli displays: what the main window shows of every display, after the start-up checks.
+
+#include "CardInfo.h"
+#include "CliCommand.h"
+#include "CliJson.h"
+#include "CliText.h"
+#include "DisplayResolutionType.h"
+#include "DisplayServicesChoice.h"
+#include "DisplayTable.h"
+#include "FramebufferTiming.h"
+#include "StartupChecks.h"
+#include "StoredDisplayServices.h"
+#include "VtrAlert.h"
+#include "ZylLocalizedString.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The longest measurement the command waits for.
+constexpr double kMaxMeasureSeconds = 3600;
+
+struct DisplaysOptions {
+    std::optional<std::string_view> displays;
+    std::optional<double> measureSeconds;
+};
+
+DisplaysOptions ParseOptions(const std::vector<std::string_view>& arguments) {
+    DisplaysOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (i + 1 >= arguments.size() || (argument != "--displays" && argument != "--measure")) {
+            throw CliError("displays takes [--displays FILE] [--measure SECONDS], not '" +
+                           std::string(argument) + "'");
+        }
+        const std::string_view value = arguments[++i];
+        if (argument == "--displays") {
+            options.displays = value;
+            continue;
+        }
+        double seconds = 0;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(seconds) ||
+            seconds < 0 || seconds > kMaxMeasureSeconds) {
+            throw CliError("SECONDS must be a number from 0 to 3600, not '" + std::string(value) +
+                           "'");
+        }
+        options.measureSeconds = seconds;
+    }
+    return options;
+}
+
+std::unique_ptr<DisplayServices> OpenServices(std::optional<std::string_view> option) {
+    const std::optional<std::string> set = ChooseDisplaySet(option);
+    if (!set) {
+        throw CliError("reading real displays is not built yet: name a display set with "
+                       "--displays FILE (or --displays sample)");
+    }
+    if (set->empty()) {
+        throw CliError("the sample display set cannot be found among the resources");
+    }
+    std::string error;
+    std::unique_ptr<StoredDisplayServices> services =
+        StoredDisplayServices::Open(*set, VANTORIX_OVERRIDES_DIR, error);
+    if (!services) {
+        throw CliError(*set + ": " + error);
+    }
+    return services;
+}
+
+// At the command line the checks show no panels: errors become text on standard error, and a
+// disclaimer not yet accepted counts as accepted for this run without being stored (the command
+// never writes the preferences back).
+class CommandLineAlert final : public VtrAlert {
+public:
+    int Run(Kind kind, std::string_view titleKey, std::string_view messageKey,
+            std::span<const std::string_view> /*buttonKeys*/) override {
+        if (kind == Kind::Critical) {
+            std::cerr << "vantorix-cli: " << ZylLocalizedString(titleKey) << ": "
+                      << ZylLocalizedString(messageKey) << '\n';
+        }
+        return 0;
+    }
+};
+
+// What the refresh measurement and the card report after the measuring time.
+struct Measured {
+    bool valid = false;
+    double freq = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::optional<ZylEdidDesc> cardTiming;
+};
+
+Measured MeasureNow(const Vantorix& configuration) {
+    Measured measured;
+    measured.valid = configuration._speed.result(&measured.freq, &measured.width, &measured.height);
+    CardTiming::Record record{};
+    if (findCurrentTiming(configuration, &record, measured.width, measured.height, measured.freq)) {
+        measured.cardTiming =
+            DisplayResolution::fromCardTiming(configuration._range, CardTiming::fromBytes(record))
+                ._desc;
+    }
+    return measured;
+}
+
+nlohmann::ordered_json JsonResolutions(const Vantorix& configuration) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < configuration.resolutionCount(); ++i) {
+        const DisplayResolution& entry = *configuration.resolutionAt(i);
+        list.push_back({{"type", entry.type()},
+                        {"typeKey", std::string(VtrFreqTypeKey(entry.type()))},
+                        {"width", entry._width},
+                        {"height", entry._height},
+                        {"freqV", JsonFloat(entry.freqV())},
+                        {"disabled", entry._disabled},
+                        {"invalid", entry._invalid},
+                        {"timing", JsonTiming(entry._desc)}});
+    }
+    return list;
+}
+
+nlohmann::ordered_json JsonDisplay(DisplayTable& table, int index,
+                                   const std::optional<Measured>& measured) {
+    const Vantorix* configuration = table.configurationAt(index);
+    nlohmann::ordered_json json = {{"index", index},
+                                   {"title", table.displayMenuTitle(index)},
+                                   {"name", DisplayTable::displayName(configuration)}};
+    if (configuration == nullptr) {
+        json["valid"] = false;
+        return json;
+    }
+    const CardInfo card = cardInfoOf(*configuration);
+    json.update({
+        {"vendorId", configuration->_vendorId},
+        {"vendor", std::string(ZylEdid::VendorCode(configuration->_vendorId).data())},
+        {"productId", configuration->_productId},
+        {"digital", configuration->_isDigital},
+        {"valid", configuration->isValid()},
+        {"usableEdid", configuration->hasUsableEdid()},
+        {"autoConfigured", configuration->isAutoConfigured()},
+        {"editable", configuration->isEditable()},
+        {"installed", configuration->isInstalled()},
+        {"modeRestrict", configuration->_modeRestrict},
+        {"modeRestrictKey", std::string(VtrRestrictKey(configuration->_modeRestrict))},
+        {"range", JsonRange(configuration->_range)},
+        {"card",
+         {{"driver", card._driver}, {"memoryMB", card._memoryMB}, {"version", card._version}}},
+        {"resolutions", JsonResolutions(*configuration)},
+    });
+    if (measured) {
+        json["measured"] = {{"valid", measured->valid},
+                            {"freq", measured->freq},
+                            {"width", measured->width},
+                            {"height", measured->height}};
+        json["cardTiming"] =
+            measured->cardTiming ? JsonTiming(*measured->cardTiming) : nlohmann::ordered_json();
+    }
+    return json;
+}
+
+std::string TextDisplay(DisplayTable& table, int index, const std::optional<Measured>& measured) {
+    const Vantorix* configuration = table.configurationAt(index);
+    std::string text = table.displayMenuTitle(index) + "\n";
+    if (configuration == nullptr) {
+        return text + "  no usable identity\n";
+    }
+    const auto yesNo = [](bool flag) { return flag ? "yes" : "no"; };
+    const CardInfo card = cardInfoOf(*configuration);
+    text += CliFormat(
+        "  name %s, vendor %s (%u), model %u, %s\n"
+        "  usable EDID %s, auto-configured %s, editable %s, installed %s, mode restriction %s\n",
+        DisplayTable::displayName(configuration).c_str(),
+        ZylEdid::VendorCode(configuration->_vendorId).data(), configuration->_vendorId,
+        configuration->_productId, configuration->_isDigital ? "digital" : "analogue",
+        yesNo(configuration->hasUsableEdid()), yesNo(configuration->isAutoConfigured()),
+        yesNo(configuration->isEditable()), yesNo(configuration->isInstalled()),
+        ZylLocalizedString(VtrRestrictKey(configuration->_modeRestrict)).c_str());
+    text += TextRange(configuration->_range, "  ");
+    text += CliFormat("  card %s, version %s, %lld MB\n", card._driver.c_str(),
+                      card._version.c_str(), static_cast<long long>(card._memoryMB));
+    text += "  resolutions:\n";
+    for (std::size_t i = 0; i < configuration->resolutionCount(); ++i) {
+        const DisplayResolution& entry = *configuration->resolutionAt(i);
+        text += CliFormat("    %-22s %5u x %-5u %8.3f Hz%s%s\n",
+                          std::string(VtrFreqTypeKey(entry.type())).c_str(), entry._width,
+                          entry._height, static_cast<double>(entry.freqV()),
+                          entry._disabled ? ", disabled" : "", entry._invalid ? ", invalid" : "");
+    }
+    if (measured) {
+        text += measured->valid ? CliFormat("  measured %.4f Hz at %ux%u\n", measured->freq,
+                                            measured->width, measured->height)
+                                : std::string("  measured: no result yet\n");
+        text += measured->cardTiming
+                    ? "  current card timing:\n" + TextTiming(*measured->cardTiming, "    ")
+                    : std::string("  current card timing: none found\n");
+    }
+    return text;
+}
+
+int RunDisplays(const std::vector<std::string_view>& arguments, bool json) {
+    const DisplaysOptions options = ParseOptions(arguments);
+    const std::unique_ptr<DisplayServices> services = OpenServices(options.displays);
+    CommandLineAlert alert;
+    VtrSetAlertPanels(alert);
+    StartupChecks();
+
+    DisplayTable table(*services);
+    const int count = table.displayCount();
+    for (int index = 0; index < count; ++index) {
+        table.configurationAt(index); // loads it and starts its measurement
+    }
+    std::vector<std::optional<Measured>> measured(static_cast<std::size_t>(count));
+    if (options.measureSeconds) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(*options.measureSeconds));
+        for (int index = 0; index < count; ++index) {
+            if (const Vantorix* configuration = table.configurationAt(index)) {
+                measured[static_cast<std::size_t>(index)] = MeasureNow(*configuration);
+            } else {
+                measured[static_cast<std::size_t>(index)] = Measured{};
+            }
+        }
+    }
+    if (json) {
+        nlohmann::ordered_json displays = nlohmann::ordered_json::array();
+        for (int index = 0; index < count; ++index) {
+            displays.push_back(
+                JsonDisplay(table, index, measured[static_cast<std::size_t>(index)]));
+        }
+        std::cout << nlohmann::ordered_json{{"displays", displays}}.dump() << '\n';
+    } else {
+        for (int index = 0; index < count; ++index) {
+            std::cout << TextDisplay(table, index, measured[static_cast<std::size_t>(index)]);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+const CliCommand kDisplaysCommand = {
+    "displays", "[--displays FILE] [--measure SECONDS]",
+    "Runs the start-up checks without panels, then shows every display as the main window does:\n"
+    "menu title, name, vendor, model, ranges, ratio, default refresh, digital, usable EDID,\n"
+    "auto-configured, editable, installed, mode restriction, card driver, memory and version,\n"
+    "and the resolution list. FILE is a display set (\"sample\" names the one shipped with\n"
+    "Vantorix; VANTORIX_DISPLAYS is used when the option is missing). With --measure, also the\n"
+    "measured refresh and the current card timing after that many seconds.",
+    RunDisplays};

@@ -1,0 +1,147 @@
+// vantorix-cli displays: the start-up checks without panels, then every display of a display set
+// as the main window shows it, from a test bundle whose tool writes below the build tree.
+
+#include "CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CliDisplays : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(config);
+        fs::remove_all(VANTORIX_CLI_OVERRIDES);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        ::unsetenv("VANTORIX_DISPLAYS");
+    }
+
+    static ToolOutcome run(const std::vector<std::string>& arguments) {
+        ToolRun run;
+        run.executable = VANTORIX_CLI_BUNDLE;
+        run.arguments = arguments;
+        return runTool(run);
+    }
+
+    static nlohmann::json runJson(std::vector<std::string> arguments) {
+        arguments.emplace_back("--json");
+        const ToolOutcome outcome = run(arguments);
+        EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+        return nlohmann::json::parse(outcome.out, nullptr, false);
+    }
+
+    const fs::path config = fs::path(VANTORIX_CLI_OVERRIDES).parent_path() / "cli-config";
+};
+
+TEST_F(CliDisplays, SampleSetShowsFourDisplaysAsTheWindowWould) {
+    const nlohmann::json json = runJson({"displays", "--displays", "sample"});
+    const nlohmann::json& displays = json["displays"];
+    ASSERT_EQ(displays.size(), 4U);
+
+    struct Expected {
+        std::uint32_t vendorId;
+        const char* vendor;
+        bool digital;
+        bool editable;
+    };
+    const std::array<Expected, 4> expected = {{{0x4dd9, "SNY", false, true},
+                                               {0x06af, "AUO", true, true},
+                                               {0x15c3, "EIZ", true, true},
+                                               {0x756E6B6E, "unkn", false, false}}};
+    for (std::size_t i = 0; i < displays.size(); ++i) {
+        SCOPED_TRACE(i);
+        const nlohmann::json& display = displays[i];
+        EXPECT_EQ(display["index"], i);
+        EXPECT_EQ(display["title"].get<std::string>().rfind("Display " + std::to_string(i + 1), 0),
+                  0U);
+        EXPECT_EQ(display["vendorId"], expected[i].vendorId);
+        EXPECT_EQ(display["digital"], expected[i].digital);
+        EXPECT_EQ(display["valid"], true);
+        EXPECT_EQ(display["installed"], false);
+        EXPECT_EQ(display["modeRestrict"], 0);
+        for (const char* member : {"productId", "name", "usableEdid", "autoConfigured", "range"}) {
+            EXPECT_TRUE(display.contains(member)) << member;
+        }
+        for (const char* member :
+             {"hMin", "hMax", "vMin", "vMax", "pMax", "defaultFreqV", "ratioX", "ratioY"}) {
+            EXPECT_TRUE(display["range"].contains(member)) << member;
+        }
+        EXPECT_FALSE(display.contains("measured"));
+        // Only a display that may be edited gets a list.
+        EXPECT_EQ(display["resolutions"].empty(), !display["editable"].get<bool>());
+        for (const nlohmann::json& entry : display["resolutions"]) {
+            for (const char* member :
+                 {"type", "width", "height", "freqV", "disabled", "invalid", "timing"}) {
+                EXPECT_TRUE(entry.contains(member)) << member;
+            }
+        }
+    }
+    // Editing needs the tool: as root the probe succeeds; as a user it would ask for a password,
+    // which this bundle's tool cannot, so nothing is editable.
+    if (::geteuid() == 0) {
+        for (std::size_t i = 0; i < displays.size(); ++i) {
+            EXPECT_EQ(displays[i]["editable"], expected[i].editable) << i;
+        }
+    }
+    EXPECT_EQ(displays[0]["vendor"], expected[0].vendor);
+    EXPECT_EQ(displays[0]["card"]["driver"], "i915");
+    EXPECT_EQ(displays[0]["usableEdid"], true);
+    EXPECT_EQ(displays[3]["usableEdid"], false);
+}
+
+TEST_F(CliDisplays, DisclaimerCountsAsAcceptedWithoutBeingStored) {
+    const ToolOutcome outcome = run({"displays", "--displays", "sample"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("Display 1 - CPD-G220"), std::string::npos) << outcome.out;
+    EXPECT_FALSE(fs::exists(config)); // no preferences were written
+}
+
+TEST_F(CliDisplays, MeasureGivesTheRefreshAndTheCurrentCardTiming) {
+    const nlohmann::json json = runJson({"displays", "--displays", "sample", "--measure", "1.5"});
+    const nlohmann::json& crt = json["displays"][0];
+    ASSERT_TRUE(crt.contains("measured"));
+    EXPECT_EQ(crt["measured"]["valid"], true);
+    EXPECT_NEAR(crt["measured"]["freq"].get<double>(), 84.99669, 0.5);
+    EXPECT_EQ(crt["measured"]["width"], 1024);
+    EXPECT_EQ(crt["measured"]["height"], 768);
+    EXPECT_EQ(crt["cardTiming"]["h"][0], 1024);
+    EXPECT_EQ(crt["cardTiming"]["v"][0], 768);
+}
+
+TEST_F(CliDisplays, DisplaySetFromTheEnvironment) {
+    const std::string sample =
+        (fs::path(VANTORIX_CLI_BUNDLE).parent_path() / "Resources/Displays/sample.plist").string();
+    ::setenv("VANTORIX_DISPLAYS", sample.c_str(), 1);
+    EXPECT_EQ(runJson({"displays"})["displays"].size(), 4U);
+}
+
+TEST_F(CliDisplays, BadOptionsAndSetsAreErrorsWithStatusOne) {
+    const fs::path broken = fs::path(VANTORIX_CLI_OVERRIDES).parent_path() / "broken.plist";
+    fs::create_directories(broken.parent_path());
+    std::ofstream(broken) << "<plist><dict><key>Displays</key><string>x</string></dict></plist>";
+    const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
+        {{"displays"}, "--displays"},
+        {{"displays", "--displays", "/nonexistent.plist"}, "/nonexistent.plist"},
+        {{"displays", "--displays", broken.string()}, "broken.plist"},
+        {{"displays", "--displays", "sample", "--measure", "-1"}, "SECONDS"},
+        {{"displays", "--displays", "sample", "--measure", "soon"}, "SECONDS"},
+        {{"displays", "--displays"}, "displays takes"},
+        {{"displays", "--monitor", "sample"}, "displays takes"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(arguments.back());
+        const ToolOutcome outcome = run(arguments);
+        EXPECT_EQ(outcome.exitStatus, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
+    }
+}
+
+} // namespace
