@@ -1,6 +1,8 @@
 #include "CardTiming.h"
 #include "DisplayResolution.h"
 
+#include "TestRanges.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,14 +11,6 @@
 #include <vector>
 
 namespace {
-
-// An analogue monitor: 30 to 70 kHz, 50 to 85 Hz, 160 MHz, refresh 60 Hz for new entries, 4:3.
-const ZylEdidRange kRange{._hMin = 30'000,
-                          ._hMax = 70'000,
-                          ._vMin = 50,
-                          ._vMax = 85,
-                          ._pMaxConnection = 160'000'000.0F,
-                          ._extra = {}};
 
 // A range for television timings: 15 to 70 kHz, 48 to 85 Hz.
 const ZylEdidRange kTvRange{._hMin = 15'000,

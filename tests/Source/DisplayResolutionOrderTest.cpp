@@ -1,5 +1,7 @@
 #include "DisplayResolution.h"
 
+#include "TestRanges.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-const ZylEdidRange kRange{._hMin = 30'000,
-                          ._hMax = 70'000,
-                          ._vMin = 50,
-                          ._vMax = 85,
-                          ._pMaxConnection = 160'000'000.0F,
-                          ._extra = {}};
 
 // A manual entry with the given size and refresh as stored, without recomputation.
 DisplayResolution Mode(std::uint32_t width, std::uint32_t height, float freqV) {

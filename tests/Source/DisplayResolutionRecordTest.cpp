@@ -1,5 +1,7 @@
 #include "DisplayResolution.h"
 
+#include "TestRanges.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,14 +16,6 @@
 namespace {
 
 using Record = DisplayResolution::Record;
-
-// An analogue monitor: 30 to 70 kHz, 50 to 85 Hz, 160 MHz, refresh 60 Hz for new entries, 4:3.
-const ZylEdidRange kRange{._hMin = 30'000,
-                          ._hMax = 70'000,
-                          ._vMin = 50,
-                          ._vMax = 85,
-                          ._pMaxConnection = 160'000'000.0F,
-                          ._extra = {}};
 
 // VESA DMT 640 x 480 at 59.94 Hz: 25.175 MHz, which a detailed timing holds as 25.17 MHz.
 ZylEdidDesc Dmt640x480At60() {

@@ -1,5 +1,7 @@
 #include "DisplayResolution.h"
 
+#include "TestRanges.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,22 +12,6 @@
 #include <vector>
 
 namespace {
-
-// An analogue monitor: 30 to 70 kHz, 50 to 85 Hz, 160 MHz, refresh 60 Hz for new entries, 4:3.
-const ZylEdidRange kRange{._hMin = 30'000,
-                          ._hMax = 70'000,
-                          ._vMin = 50,
-                          ._vMax = 85,
-                          ._pMaxConnection = 160'000'000.0F,
-                          ._extra = {}};
-
-// A range whose refresh window is narrower than 0.4 Hz for every size.
-const ZylEdidRange kNarrowRange{._hMin = 30'000,
-                                ._hMax = 70'000,
-                                ._vMin = 60,
-                                ._vMax = 60.3F,
-                                ._pMaxConnection = 160'000'000.0F,
-                                ._extra = {}};
 
 // VESA DMT 1024 x 768 at 60 Hz: 65 MHz, negative syncs.
 ZylEdidDesc Dmt1024x768At60() {
