@@ -1,0 +1,336 @@
+// The display override file: the dictionary built from configurations of the model's display sets
+// (key by key and byte by byte), its XML as other readers parse it, its EDID as edid-decode
+// checks it, and the round trip through the bundle's copy of the privileged tool.
+
+#include "OverrideFile.h"
+
+#include "DisplayResolutionBytes.h"
+#include "InstallClient.h"
+#include "StartupChecks.h"
+#include "ZylCFArray.h"
+#include "ZylCFBoolean.h"
+#include "ZylCFNumber.h"
+#include "ZylCFString.h"
+#include "fixtures/ModelBundle.h"
+#include "fixtures/ModelFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using model_fixtures::LoadedDisplay;
+
+namespace {
+
+constexpr const char* kAnalogNoEdid = "crt-without-edid";  // vendor 0x5A63, product 0x1202
+constexpr const char* kAnalogEdid = "crt-with-range";      // its own, trusted EDID
+constexpr const char* kDigital = "lcd-monitor-with-range"; // digital 1600x1200 monitor
+constexpr const char* kForeignEdid = "crt-edid-replaced-by-foreign-override";
+
+struct Entry {
+    std::int32_t _type;
+    std::uint32_t _width;
+    std::uint32_t _height;
+    float _freqV = 0.0F; // manual entries only
+    bool _disabled = false;
+};
+
+// Replaces the configuration's list.
+void SetList(Vantorix& config, const std::vector<Entry>& entries) {
+    config.clearResolutions();
+    for (const Entry& e : entries) {
+        auto entry = std::make_unique<DisplayResolution>(config._range, e._width, e._height);
+        entry->setType(e._type);
+        if (e._type == VtrFreqTypeMANUAL) {
+            entry->setFreqV(e._freqV);
+        }
+        entry->recompute(true);
+        entry->setDisabled(e._disabled);
+        ASSERT_NE(config.addResolution(std::move(entry)), nullptr);
+    }
+}
+
+std::vector<std::uint8_t> BytesOf(const ZylCFRef& value) {
+    const ZylCFData data = value;
+    return {data.Bytes().begin(), data.Bytes().end()};
+}
+
+std::string TextOf(const ZylCFData& data) {
+    return {reinterpret_cast<const char*>(data.Bytes().data()), data.Length()};
+}
+
+// Runs a shell command with the bytes as a file argument; its exit status and output.
+std::pair<int, std::string> RunOnFile(const std::string& command, const ZylCFData& bytes) {
+    const fs::path file = fs::temp_directory_path() / "vantorix-override-test.bin";
+    EXPECT_TRUE(bytes.WriteFile(file.string()));
+    std::string output;
+    FILE* pipe = ::popen((command + " < " + file.string() + " 2>&1").c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::array<char, 4096> buffer{};
+    while (pipe != nullptr && std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        output += buffer.data();
+    }
+    const int status = pipe == nullptr ? -1 : ::pclose(pipe);
+    fs::remove(file);
+    return {status, output};
+}
+
+class OverrideFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { model_fixtures::PrepareModelBundle(); }
+    void SetUp() override {
+        if (!model_fixtures::InModelBundle()) {
+            GTEST_SKIP() << model_fixtures::kNotInModelBundle;
+        }
+        ASSERT_TRUE(InstallAllowed());
+        model_fixtures::SetModelPreferences(false, false);
+    }
+};
+
+const std::vector<Entry> kFiveSizes = {
+    {VtrFreqTypeRESOLUTION, 640, 480},   {VtrFreqTypeRESOLUTION, 800, 600},
+    {VtrFreqTypeRESOLUTION, 1024, 768},  {VtrFreqTypeRESOLUTION, 1152, 870},
+    {VtrFreqTypeRESOLUTION, 1280, 1024},
+};
+
+TEST_F(OverrideFileTest, ModeRestrictionDecidesRangeOverridesAndFlags) {
+    struct Case {
+        const char* _scenario;
+        std::int32_t _restrict;
+        bool _digital;
+        bool _trng;
+        bool _tovr;
+        std::optional<std::int64_t> _flags;
+    };
+    const std::array<Case, 6> cases = {{
+        {kDigital, VtrRestrictClip, true, false, false, 4},
+        {kDigital, VtrRestrictKeepDefault, true, false, false, std::nullopt},
+        {kDigital, VtrRestrictUnlimited, true, false, false, std::nullopt},
+        {kAnalogEdid, VtrRestrictClip, false, true, true, 7},
+        {kAnalogEdid, VtrRestrictKeepDefault, false, true, false, std::nullopt},
+        {kAnalogEdid, VtrRestrictUnlimited, false, false, false, std::nullopt},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c._scenario) + " restriction " + std::to_string(c._restrict));
+        LoadedDisplay display(c._scenario);
+        ASSERT_EQ(display->_isDigital, c._digital);
+        const ZylCFDictionary file = buildOverride(*display, c._restrict);
+        ASSERT_FALSE(file.IsEmpty());
+        EXPECT_EQ(ZylCFBoolean::GetBool(file.Get("IODisplayIsDigital")), c._digital);
+        EXPECT_EQ(file.Contains("trng"), c._trng);
+        EXPECT_EQ(file.Contains("tovr"), c._tovr);
+        EXPECT_EQ(file.Contains("IOGFlags"), c._flags.has_value());
+        if (c._flags) {
+            EXPECT_EQ(ZylCFNumber::GetInt64(file.Get("IOGFlags")), *c._flags);
+        }
+        const ZylCFDictionary app = file.Get("UiAppData");
+        EXPECT_EQ(ZylCFNumber::GetInt(app.Get("UiModeRestrict")), c._restrict);
+        EXPECT_EQ(ZylCFNumber::GetInt(app.Get("UiFileVers")), 20);
+        EXPECT_EQ(ZylCFNumber::GetUInt(file.Get("DisplayVendorID")), display->_vendorId);
+        EXPECT_EQ(ZylCFNumber::GetUInt(file.Get("DisplayProductID")), display->_productId);
+        EXPECT_EQ(ZylCFArray(app.Get("UiResolutionData")).Count(), display->resolutionCount());
+    }
+}
+
+TEST_F(OverrideFileTest, DefaultResolutionIsTheWidestUpTo1056Pixels) {
+    LoadedDisplay display(kAnalogNoEdid);
+    SetList(*display, kFiveSizes);
+    const ZylCFDictionary file = buildOverride(*display, VtrRestrictClip);
+    const std::vector<std::uint8_t> record = BytesOf(file.Get("default-resolution"));
+    ASSERT_EQ(record.size(), 12U);
+    EXPECT_EQ(ReadBigEndian32(record, 0), 1024U);
+    EXPECT_EQ(ReadBigEndian32(record, 4), 768U);
+    EXPECT_EQ(ZylCFArray(file.Get("dspc")).Count(), 5U);
+    // The built EDID's first descriptor is the default resolution's timing.
+    const std::vector<std::uint8_t> edid = BytesOf(file.Get("IODisplayEDID"));
+    ASSERT_EQ(edid.size(), 128U);
+    const std::vector<std::uint8_t> first = BytesOf(ZylCFArray(file.Get("dspc")).ValueAt(2));
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), edid.begin() + 54));
+}
+
+TEST_F(OverrideFileTest, SixtyHertzIsFixedPoint003C0000) {
+    LoadedDisplay display(kAnalogNoEdid);
+    SetList(*display, {{VtrFreqTypeMANUAL, 1024, 768, 60.0F}});
+    const std::vector<std::uint8_t> record =
+        BytesOf(buildOverride(*display, VtrRestrictClip).Get("default-resolution"));
+    ASSERT_EQ(record.size(), 12U);
+    EXPECT_EQ(ReadBigEndian32(record, 8), 0x003C0000U);
+}
+
+TEST_F(OverrideFileTest, DisabledAndScaledEntries) {
+    LoadedDisplay display(kAnalogNoEdid);
+    SetList(*display, {{VtrFreqTypeRESOLUTION, 800, 600},
+                       {VtrFreqTypeRESOLUTION, 1280, 1024, 0.0F, true},
+                       {VtrFreqTypeSCALED, 1024, 640}});
+    const ZylCFDictionary file = buildOverride(*display, VtrRestrictClip);
+    const ZylCFArray records = ZylCFDictionary(file.Get("UiAppData")).Get("UiResolutionData");
+    ASSERT_EQ(records.Count(), 3U);
+    std::size_t disabledRecords = 0;
+    for (std::size_t i = 0; i < records.Count(); ++i) {
+        const std::vector<std::uint8_t> record = BytesOf(records.ValueAt(i));
+        ASSERT_EQ(record.size(), 128U);
+        const bool disabled = (ReadBigEndian32(record, 12) & 0x100U) != 0;
+        EXPECT_EQ(disabled, ReadBigEndian32(record, 0) == 1280U);
+        disabledRecords += disabled ? 1 : 0;
+    }
+    EXPECT_EQ(disabledRecords, 1U);
+    // Only the 800x600 timing is taken: one descriptor, and a range that ends at its size.
+    EXPECT_EQ(ZylCFArray(file.Get("dspc")).Count(), 1U);
+    const std::vector<std::uint8_t> range = BytesOf(file.Get("trng"));
+    ASSERT_EQ(range.size(), 240U);
+    EXPECT_EQ(ReadBigEndian32(range, 112), 800U);
+    EXPECT_EQ(ReadBigEndian32(range, 116), 800U);
+    EXPECT_EQ(ReadBigEndian32(range, 144), 600U);
+    EXPECT_EQ(ReadBigEndian32(range, 148), 600U);
+    const ZylCFArray scaled = file.Get("scale-resolutions");
+    ASSERT_EQ(scaled.Count(), 1U);
+    const std::vector<std::uint8_t> expected = {0x00, 0x00, 0x04, 0x00, 0x00, 0x00,
+                                                0x02, 0x80, 0x00, 0x00, 0x00, 0x01};
+    EXPECT_EQ(BytesOf(scaled.ValueAt(0)), expected);
+    EXPECT_EQ(ZylCFNumber::GetInt64(file.Get("IOGFlags")), 6);
+}
+
+TEST_F(OverrideFileTest, TimingRangeRecordOfOneTiming) {
+    LoadedDisplay display(kAnalogNoEdid);
+    SetList(*display, {{VtrFreqTypeRESOLUTION, 800, 600}});
+    const ZylEdidDesc& desc = display->resolutionAt(0)->_desc;
+    const ZylCFDictionary file = buildOverride(*display, VtrRestrictClip);
+    const std::vector<std::uint8_t> range = BytesOf(file.Get("trng"));
+    ASSERT_EQ(range.size(), 240U);
+    const auto clock = static_cast<float>(desc._pClock);
+    const float hf = clock / static_cast<float>(desc._h.Total());
+    const float vf = hf / static_cast<float>(desc._v.Total());
+    EXPECT_EQ(ReadBigEndian64(range, 40), desc._pClock + 20000U + 1'000'000U);
+    EXPECT_EQ(ReadBigEndian32(range, 48), 0xFFFFFFFFU);
+    // The analogue input byte 0x18: separate syncs (bit 3), levels 0.7/0.3 V.
+    EXPECT_EQ(ReadBigEndian32(range, 52), 1U);
+    EXPECT_EQ(ReadBigEndian32(range, 56), 1U);
+    EXPECT_EQ(ReadBigEndian32(range, 60), 0U);
+    EXPECT_EQ(ReadBigEndian32(range, 64), static_cast<std::uint32_t>(vf - 0.9F) - 1U);
+    EXPECT_EQ(ReadBigEndian32(range, 68), static_cast<std::uint32_t>(vf + 1.001F) + 1U);
+    EXPECT_EQ(ReadBigEndian32(range, 72), static_cast<std::uint32_t>(hf - 0.9F) - 100U);
+    EXPECT_EQ(ReadBigEndian32(range, 76), static_cast<std::uint32_t>(hf + 200.001F) + 100U);
+    for (std::size_t i = 96; i < 110; ++i) {
+        EXPECT_EQ(range[i], 1U) << "byte " << i;
+    }
+    for (const std::size_t offset : {80, 84, 124, 132, 140, 156, 164, 172, 180, 188, 196, 204}) {
+        EXPECT_EQ(ReadBigEndian32(range, offset), 0xFFFFFFFFU) << "offset " << offset;
+    }
+    EXPECT_EQ(range[0], 0U);
+    EXPECT_EQ(range[239], 0U);
+}
+
+TEST_F(OverrideFileTest, ManualRecordCarriesItsRefreshAsFloat) {
+    for (const bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "disabled" : "enabled");
+        LoadedDisplay display(kAnalogNoEdid);
+        SetList(*display, {{VtrFreqTypeRESOLUTION, 800, 600},
+                           {VtrFreqTypeMANUAL, 1024, 768, 75.0F, disabled}});
+        const DisplayResolution& manual = *display->resolutionAt(1);
+        const ZylCFArray records =
+            ZylCFDictionary(buildOverride(*display, VtrRestrictClip).Get("UiAppData"))
+                .Get("UiResolutionData");
+        const std::vector<std::uint8_t> record = BytesOf(records.ValueAt(1));
+        ASSERT_EQ(record.size(), 128U);
+        EXPECT_EQ(ReadBigEndian32(record, 8), 0x42960000U);
+        const std::uint32_t flags = 0x04000000U |
+                                    (static_cast<std::uint32_t>(manual._speedEdit) << 13U) |
+                                    (disabled ? 0x100U : 0U);
+        EXPECT_EQ(ReadBigEndian32(record, 12), flags);
+    }
+}
+
+TEST_F(OverrideFileTest, TemplateEdidAndProductNameWithoutUsableEdid) {
+    LoadedDisplay display(kAnalogNoEdid);
+    display->setAspectRatio(4, 3);
+    const ZylCFDictionary file = buildOverride(*display, VtrRestrictClip);
+    const std::vector<std::uint8_t> edid = BytesOf(file.Get("IODisplayEDID"));
+    ASSERT_EQ(edid.size(), 128U);
+    EXPECT_EQ(edid[20], 0x18U);
+    EXPECT_EQ(edid[21], 32U);
+    EXPECT_EQ(edid[22], 24U);
+    EXPECT_FALSE(file.Contains("SREDID"));
+    EXPECT_FALSE(ZylCFDictionary(file.Get("UiAppData")).Contains("IODisplayEDID"));
+    const float hMax = display->_range._hMax;
+    const auto khz = static_cast<long>(hMax / 1000.0F + 0.899F);
+    EXPECT_EQ(ZylCFString(file.Get("DisplayProductName")).Text(),
+              "Vantorix  -  VGA " + std::to_string(khz) + " KHz");
+}
+
+TEST_F(OverrideFileTest, EdidTrustIsWrittenForTheNextLoad) {
+    struct Case {
+        const char* _scenario;
+        std::int32_t _written;
+        bool _srEdid;
+    };
+    for (const Case& c : {Case{kAnalogEdid, 1, false}, Case{kAnalogNoEdid, 2, false},
+                          Case{kForeignEdid, 3, true}}) {
+        SCOPED_TRACE(c._scenario);
+        LoadedDisplay display(c._scenario);
+        const ZylCFDictionary file = buildOverride(*display, VtrRestrictClip);
+        const ZylCFDictionary app = file.Get("UiAppData");
+        EXPECT_EQ(ZylCFNumber::GetInt(app.Get("UiEdidTrusted")), c._written);
+        EXPECT_EQ(file.Contains("SREDID"), c._srEdid);
+        if (display->hasUsableEdid()) {
+            EXPECT_EQ(BytesOf(app.Get("IODisplayEDID")), BytesOf(display->_edidData));
+        }
+    }
+}
+
+TEST_F(OverrideFileTest, NothingToInstallWithoutATakenTiming) {
+    const std::vector<std::vector<Entry>> lists = {
+        {{VtrFreqTypeRESOLUTION, 800, 600, 0.0F, true}},
+        {{VtrFreqTypeSCALED, 1024, 640}},
+        {},
+    };
+    for (const auto& list : lists) {
+        LoadedDisplay display(kAnalogNoEdid);
+        SetList(*display, list);
+        EXPECT_TRUE(buildOverride(*display, VtrRestrictClip).IsEmpty());
+        EXPECT_TRUE(buildOverrideXml(*display, VtrRestrictClip).IsEmpty());
+        const bool before = display->_installed;
+        EXPECT_FALSE(installOverride(*display, VtrRestrictClip));
+        EXPECT_EQ(display->_installed, before);
+    }
+}
+
+TEST_F(OverrideFileTest, XmlParsesBackHereAndInPython) {
+    for (const char* scenario : {kAnalogNoEdid, kAnalogEdid, kDigital}) {
+        SCOPED_TRACE(scenario);
+        LoadedDisplay display(scenario);
+        const ZylCFData xml = buildOverrideXml(*display, VtrRestrictClip);
+        ASSERT_FALSE(xml.IsEmpty());
+        const ZylCFDictionary back = ZylCFDictionary::FromXml(xml);
+        ASSERT_FALSE(back.IsEmpty());
+        EXPECT_EQ(TextOf(back.ToXml()), TextOf(xml));
+        const auto [status, output] = RunOnFile(
+            "python3 -c 'import plistlib,sys; plistlib.loads(sys.stdin.buffer.read())'", xml);
+        EXPECT_EQ(status, 0) << output;
+    }
+}
+
+TEST_F(OverrideFileTest, BuiltEdidPassesEdidDecodeChecksum) {
+    if (!fs::exists("/usr/bin/edid-decode")) {
+        FAIL() << "/usr/bin/edid-decode is missing: install the edid-decode package";
+    }
+    for (const char* scenario : {kAnalogNoEdid, kAnalogEdid, kDigital}) {
+        SCOPED_TRACE(scenario);
+        LoadedDisplay display(scenario);
+        const ZylCFData edid = buildOverride(*display, VtrRestrictClip).Get("IODisplayEDID");
+        ASSERT_EQ(edid.Length(), 128U);
+        const auto [status, output] = RunOnFile("/usr/bin/edid-decode -c", edid);
+        EXPECT_NE(output.find("Checksum: 0x"), std::string::npos) << output;
+        EXPECT_EQ(output.find("should be"), std::string::npos) << output;
+    }
+}
+
+} // namespace
