@@ -333,4 +333,109 @@ TEST_F(OverrideFileTest, BuiltEdidPassesEdidDecodeChecksum) {
     }
 }
 
+// The display's list as records, in list order.
+std::vector<std::vector<std::uint8_t>> RecordsOf(const Vantorix& config) {
+    std::vector<std::vector<std::uint8_t>> records;
+    for (std::size_t i = 0; i < config.resolutionCount(); ++i) {
+        DisplayResolution::Record record{};
+        config.resolutionAt(i)->toRecord(record);
+        records.emplace_back(record.begin(), record.end());
+    }
+    return records;
+}
+
+// An edited configuration: ranges, ratio and a list holding every type, a disabled and an invalid
+// entry.
+void Edit(Vantorix& config) {
+    config._range._hMin = 30'000;
+    config._range._hMax = 96'000;
+    config._range._vMin = 50;
+    config._range._vMax = 120;
+    config._range._pMaxConnection = 300e6F;
+    config._range._defaultFreqV = 75;
+    config.setAspectRatio(16, 10);
+    SetList(config, {{VtrFreqTypeAUTO, 1280, 800},
+                     {VtrFreqTypeRESOLUTION, 1024, 640},
+                     {VtrFreqTypeMANUAL, 1440, 900, 72.0F},
+                     {VtrFreqTypeRESOLUTION, 1680, 1050, 0.0F, true},
+                     {VtrFreqTypeSCALED, 800, 500},
+                     {VtrFreqType480P, 720, 480},
+                     {VtrFreqType720P, 1280, 720},
+                     {VtrFreqTypePAL, 720, 576},
+                     {VtrFreqTypeNTSC, 720, 480},
+                     {VtrFreqType960I, 1280, 960},
+                     {VtrFreqType1080I, 1920, 1080}});
+    auto timing = std::make_unique<DisplayResolution>(config._range, 1152, 720);
+    timing->setType(VtrFreqTypeTIMING);
+    timing->setTiming(config._range.GtfInRange(1152, 720, 70));
+    timing->recompute(true);
+    ASSERT_NE(config.addResolution(std::move(timing)), nullptr);
+    // A whole timing beyond the range's clock limit stays listed, but invalid.
+    ZylEdidDesc tooFast;
+    tooFast.Clear(config._range._extra);
+    ASSERT_EQ(tooFast.SetGtf(1600, 1000, 150), ZylEdidDesc::kGtfDone);
+    auto invalid = std::make_unique<DisplayResolution>(config._range, 1600, 1000);
+    invalid->setType(VtrFreqTypeTIMING);
+    EXPECT_TRUE(invalid->setTiming(tooFast));
+    ASSERT_NE(config.addResolution(std::move(invalid)), nullptr);
+    // As the editor leaves it: every entry checked against the edited range.
+    config.revalidateResolutions();
+    std::size_t invalidCount = 0;
+    for (std::size_t i = 0; i < config.resolutionCount(); ++i) {
+        invalidCount += config.resolutionAt(i)->_invalid ? 1 : 0;
+    }
+    ASSERT_GE(invalidCount, 1U);
+}
+
+TEST_F(OverrideFileTest, InstalledFileLoadsBackAsEditedAndRemovalRestores) {
+    if (!model_fixtures::RunsAsRoot()) {
+        GTEST_SKIP() << "installing needs the tool to run as root, and the bundle's copy cannot "
+                        "ask for a password: run the tests as root (CI does)";
+    }
+    const std::string overrides = model_fixtures::ModelOverrides();
+    constexpr std::uint32_t kVendor = 0x5A63;
+    constexpr std::uint32_t kProduct = 0x1202;
+    for (const bool earlierFile : {false, true}) {
+        SCOPED_TRACE(earlierFile ? "over an earlier file" : "over none");
+        fs::remove_all(overrides);
+        const std::string earlier =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+            "<key>DisplayProductID</key><integer>4610</integer>\n</dict>\n</plist>\n";
+        // A file another program put there, before our first install.
+        if (earlierFile) {
+            const fs::path folder = fs::path(overrides) / "DisplayVendorID-5a63";
+            fs::create_directories(folder);
+            std::ofstream(folder / "DisplayProductID-1202") << earlier;
+        }
+        for (const std::int32_t restrict :
+             {VtrRestrictClip, VtrRestrictKeepDefault, VtrRestrictUnlimited}) {
+            SCOPED_TRACE("restriction " + std::to_string(restrict));
+            LoadedDisplay edited(kAnalogNoEdid, 0, overrides);
+            Edit(*edited);
+            ASSERT_TRUE(installOverride(*edited, restrict));
+            EXPECT_TRUE(edited->_installed);
+
+            LoadedDisplay reloaded(kAnalogNoEdid, 0, overrides);
+            EXPECT_TRUE(reloaded->_installed);
+            EXPECT_EQ(reloaded->_modeRestrict, restrict);
+            const ZylEdidRange& a = edited->_range;
+            const ZylEdidRange& b = reloaded->_range;
+            EXPECT_EQ(b._hMin, a._hMin);
+            EXPECT_EQ(b._hMax, a._hMax);
+            EXPECT_EQ(b._vMin, a._vMin);
+            EXPECT_EQ(b._vMax, a._vMax);
+            EXPECT_EQ(b._pMaxConnection, a._pMaxConnection);
+            EXPECT_EQ(b._defaultFreqV, a._defaultFreqV);
+            EXPECT_EQ(b._ratioX, a._ratioX);
+            EXPECT_EQ(b._ratioY, a._ratioY);
+            EXPECT_EQ(RecordsOf(*reloaded), RecordsOf(*edited));
+        }
+        LoadedDisplay installed(kAnalogNoEdid, 0, overrides);
+        ASSERT_TRUE(removeOverride(*installed));
+        EXPECT_FALSE(installed->_installed);
+        EXPECT_EQ(InstallRead(kVendor, kProduct, false), earlierFile ? earlier : std::string());
+    }
+    fs::remove_all(overrides);
+}
+
 } // namespace
