@@ -11,6 +11,7 @@
 #include "ZylCFBoolean.h"
 #include "ZylCFNumber.h"
 #include "ZylCFString.h"
+#include "ZylResourcePath.h"
 #include "fixtures/ModelBundle.h"
 #include "fixtures/ModelFixtures.h"
 
@@ -300,6 +301,50 @@ TEST_F(OverrideFileTest, NothingToInstallWithoutATakenTiming) {
         const bool before = display->_installed;
         EXPECT_FALSE(installOverride(*display, VtrRestrictClip));
         EXPECT_EQ(display->_installed, before);
+    }
+}
+
+TEST_F(OverrideFileTest, StandardTimingTableKeysAreSizeAndRefresh) {
+    const ZylCFDictionary ids =
+        ZylCFDictionary::FromXml(ZylCFData::ReadFile(ZylResourcePathString("StdRes.plist")))
+            .Get("timing-ids");
+    ASSERT_GT(ids.Count(), 0U) << "StdRes.plist missing from the bundle's resources";
+    struct Case {
+        std::uint64_t _width;
+        std::uint64_t _height;
+        std::uint64_t _refresh;
+        std::int64_t _dmtId;
+    };
+    // VESA DMT IDs; where a reduced-blanking mode rounds to the same key, the normal one holds it.
+    for (const Case& c :
+         {Case{640, 480, 60, 0x04}, Case{1024, 768, 75, 0x12}, Case{1280, 1024, 60, 0x23},
+          Case{1280, 800, 60, 0x1C}, Case{1024, 768, 87, 0x0F}, Case{1920, 1080, 60, 0x52}}) {
+        const std::uint64_t key = (c._width << 20U) + (c._height << 8U) + c._refresh;
+        EXPECT_EQ(ZylCFNumber::GetInt64(ids.Get(ZylCFString(std::to_string(key)))), c._dmtId)
+            << c._width << "x" << c._height << "@" << c._refresh;
+    }
+}
+
+TEST_F(OverrideFileTest, TimingOverridesSkipWhatTheListCovers) {
+    LoadedDisplay display(kAnalogNoEdid);
+    SetList(*display,
+            {{VtrFreqTypeMANUAL, 1024, 768, 75.0F}, {VtrFreqTypeMANUAL, 800, 600, 85.0F, true}});
+    const ZylCFDictionary overrides = buildOverride(*display, VtrRestrictClip).Get("tovr");
+    const std::vector<std::uint8_t> value = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 9};
+    // 1024x768 at 60, 70 and 75 Hz are covered by the 75 Hz entry; 85 Hz is not, nor anything
+    // the disabled 800x600 entry would cover.
+    for (const auto& [identifier, present] :
+         std::vector<std::pair<const char*, bool>>{{"16", false},
+                                                   {"17", false},
+                                                   {"18", false},
+                                                   {"19", true},
+                                                   {"12", true},
+                                                   {"4", true}}) {
+        SCOPED_TRACE(identifier);
+        EXPECT_EQ(overrides.Contains(ZylCFString(identifier)), present);
+        if (present) {
+            EXPECT_EQ(BytesOf(overrides.Get(ZylCFString(identifier))), value);
+        }
     }
 }
 
