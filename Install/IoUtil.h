@@ -1,4 +1,5 @@
-// Descriptor ownership, pipes, child processes, and whole-buffer reads and writes that survive signals and short transfers.
+// Descriptor ownership, pipes, child processes, and whole-buffer reads and writes that survive
+// signals and short transfers.
 #pragma once
 
 #include <cstddef>

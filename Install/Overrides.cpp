@@ -1,5 +1,7 @@
 #include "Overrides.h"
 
+#include "InstallConfig.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kOverridesDir = VANTORIX_OVERRIDES_DIR;
 constexpr std::string_view kVendorPrefix = "DisplayVendorID-";
 constexpr std::string_view kProductPrefix = "DisplayProductID-";
 constexpr mode_t kDirMode = 0755;
@@ -122,7 +123,7 @@ std::vector<std::string> entryNames(int dir) {
 
 UniqueFd openOverridesDir(bool create) {
     UniqueFd dir(::open("/", kDirFlags));
-    std::string_view rest = kOverridesDir;
+    std::string_view rest = kOverridesDirPath;
     while (dir && !rest.empty()) {
         const std::size_t slash = rest.find('/');
         const std::string component(rest.substr(0, slash));

@@ -1,6 +1,7 @@
 #include "Privilege.h"
 
 #include "InstallCommand.h"
+#include "InstallConfig.h"
 #include "IoUtil.h"
 
 #include <array>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kEscalate = VANTORIX_ESCALATE;
 constexpr std::size_t kInitialPathSize = 1024;
 constexpr std::size_t kRelayChunk = 1024;
 constexpr mode_t kNoGroupOtherWrite = 0022;
@@ -142,11 +142,11 @@ int relayToPrivilegedCopy(const std::string& ownPath) {
     if (child == 0) {
         if (::dup2(input.read.get(), STDIN_FILENO) >= 0 &&
             ::dup2(output.write.get(), STDOUT_FILENO) >= 0) {
-            std::array<char*, 4> argv{const_cast<char*>(kEscalate),
+            std::array<char*, 4> argv{const_cast<char*>(kEscalatePath),
                                       const_cast<char*>(ownPath.c_str()),
                                       const_cast<char*>(kSelfRepairArgument.data()), nullptr};
             std::array<char*, 1> envp{nullptr};
-            ::execve(kEscalate, argv.data(), envp.data());
+            ::execve(kEscalatePath, argv.data(), envp.data());
         }
         const int error = errno;
         writeAll(execFailure.write.get(), &error, sizeof error);

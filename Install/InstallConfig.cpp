@@ -1,0 +1,4 @@
+#include "InstallConfig.h"
+
+const char* const kOverridesDirPath = VANTORIX_OVERRIDES_DIR;
+const char* const kEscalatePath = VANTORIX_ESCALATE;
