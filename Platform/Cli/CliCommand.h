@@ -23,3 +23,4 @@ public:
 extern const CliCommand kEdidCommand;
 extern const CliCommand kGtfCommand;
 extern const CliCommand kDisplaysCommand;
+extern const CliCommand kPatternCommand;

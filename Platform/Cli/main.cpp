@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::array<const CliCommand*, 3> kCommands = {&kEdidCommand, &kGtfCommand,
-                                                        &kDisplaysCommand};
+constexpr std::array<const CliCommand*, 4> kCommands = {&kEdidCommand, &kGtfCommand,
+                                                        &kDisplaysCommand, &kPatternCommand};
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: vantorix-cli COMMAND [ARGUMENTS] [--json]\n"
