@@ -2,15 +2,12 @@
 
 #include "CardInfo.h"
 #include "CliCommand.h"
+#include "CliDisplaySet.h"
 #include "CliJson.h"
 #include "CliText.h"
 #include "DisplayResolutionType.h"
-#include "DisplayServicesChoice.h"
 #include "DisplayTable.h"
 #include "FramebufferTiming.h"
-#include "StartupChecks.h"
-#include "StoredDisplayServices.h"
-#include "VtrAlert.h"
 #include "ZylLocalizedString.h"
 
 #include <charconv>
@@ -56,39 +53,6 @@ DisplaysOptions ParseOptions(const std::vector<std::string_view>& arguments) {
     }
     return options;
 }
-
-std::unique_ptr<DisplayServices> OpenServices(std::optional<std::string_view> option) {
-    const std::optional<std::string> set = ChooseDisplaySet(option);
-    if (!set) {
-        throw CliError("reading real displays is not built yet: name a display set with "
-                       "--displays FILE (or --displays sample)");
-    }
-    if (set->empty()) {
-        throw CliError("the sample display set cannot be found among the resources");
-    }
-    std::string error;
-    std::unique_ptr<StoredDisplayServices> services =
-        StoredDisplayServices::Open(*set, VANTORIX_OVERRIDES_DIR, error);
-    if (!services) {
-        throw CliError(*set + ": " + error);
-    }
-    return services;
-}
-
-// At the command line the checks show no panels: errors become text on standard error, and a
-// disclaimer not yet accepted counts as accepted for this run without being stored (the command
-// never writes the preferences back).
-class CommandLineAlert final : public VtrAlert {
-public:
-    int Run(Kind kind, std::string_view titleKey, std::string_view messageKey,
-            std::span<const std::string_view> /*buttonKeys*/) override {
-        if (kind == Kind::Critical) {
-            std::cerr << "vantorix-cli: " << ZylLocalizedString(titleKey) << ": "
-                      << ZylLocalizedString(messageKey) << '\n';
-        }
-        return 0;
-    }
-};
 
 // What the refresh measurement and the card report after the measuring time.
 struct Measured {
@@ -207,10 +171,8 @@ std::string TextDisplay(DisplayTable& table, int index, const std::optional<Meas
 
 int RunDisplays(const std::vector<std::string_view>& arguments, bool json) {
     const DisplaysOptions options = ParseOptions(arguments);
-    const std::unique_ptr<DisplayServices> services = OpenServices(options.displays);
-    CommandLineAlert alert;
-    VtrSetAlertPanels(alert);
-    StartupChecks();
+    const std::unique_ptr<DisplayServices> services = CliOpenDisplaySet(options.displays);
+    CliRunStartupChecks();
 
     DisplayTable table(*services);
     const int count = table.displayCount();

@@ -10,15 +10,17 @@
 
 namespace {
 
-constexpr std::array<const CliCommand*, 4> kCommands = {&kEdidCommand, &kGtfCommand,
-                                                        &kDisplaysCommand, &kPatternCommand};
+constexpr std::array<const CliCommand*, 8> kCommands = {
+    &kEdidCommand,    &kGtfCommand,    &kDisplaysCommand,  &kOverrideCommand,
+    &kInstallCommand, &kRemoveCommand, &kRemoveAllCommand, &kPatternCommand};
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: vantorix-cli COMMAND [ARGUMENTS] [--json]\n"
            "       vantorix-cli --help\n\n"
            "Commands:\n";
     for (const CliCommand* command : kCommands) {
-        out << "  " << command->name << ' ' << command->synopsis << '\n';
+        out << "  " << command->name << (command->synopsis.empty() ? "" : " ") << command->synopsis
+            << '\n';
         std::string_view text = command->description;
         while (!text.empty()) {
             const std::size_t end = text.find('\n');

@@ -16,18 +16,10 @@ namespace {
 
 class CliDisplays : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fs::remove_all(config);
-        fs::remove_all(VANTORIX_CLI_OVERRIDES);
-        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        ::unsetenv("VANTORIX_DISPLAYS");
-    }
+    void SetUp() override { resetCliBundle(); }
 
     static ToolOutcome run(const std::vector<std::string>& arguments) {
-        ToolRun run;
-        run.executable = VANTORIX_CLI_BUNDLE;
-        run.arguments = arguments;
-        return runTool(run);
+        return runCliBundle(arguments);
     }
 
     static nlohmann::json runJson(std::vector<std::string> arguments) {
@@ -37,7 +29,7 @@ protected:
         return nlohmann::json::parse(outcome.out, nullptr, false);
     }
 
-    const fs::path config = fs::path(VANTORIX_CLI_OVERRIDES).parent_path() / "cli-config";
+    const fs::path config = cliBundleConfig();
 };
 
 TEST_F(CliDisplays, SampleSetShowsFourDisplaysAsTheWindowWould) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 ToolOutcome runCli(const std::vector<std::string>& arguments, const std::string& input) {
     ToolRun run;
     run.executable = VANTORIX_CLI;
@@ -17,6 +20,24 @@ nlohmann::json runCliJson(const std::vector<std::string>& arguments, const std::
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     return nlohmann::json::parse(outcome.out, nullptr, false);
+}
+
+ToolOutcome runCliBundle(const std::vector<std::string>& arguments) {
+    ToolRun run;
+    run.executable = VANTORIX_CLI_BUNDLE;
+    run.arguments = arguments;
+    return runTool(run);
+}
+
+std::string cliBundleConfig() {
+    return (std::filesystem::path(VANTORIX_CLI_OVERRIDES).parent_path() / "cli-config").string();
+}
+
+void resetCliBundle() {
+    std::filesystem::remove_all(cliBundleConfig());
+    std::filesystem::remove_all(VANTORIX_CLI_OVERRIDES);
+    ::setenv("XDG_CONFIG_HOME", cliBundleConfig().c_str(), 1);
+    ::unsetenv("VANTORIX_DISPLAYS");
 }
 
 float jsonFloat(const nlohmann::json& value) {

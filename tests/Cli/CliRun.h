@@ -13,5 +13,16 @@ ToolOutcome runCli(const std::vector<std::string>& arguments, const std::string&
 // The JSON object printed by a successful run; fails the current test otherwise.
 nlohmann::json runCliJson(const std::vector<std::string>& arguments, const std::string& input = {});
 
+// The copy of vantorix-cli in the test bundle, whose tool writes below the build tree
+// (VANTORIX_CLI_OVERRIDES), run with the test's environment.
+ToolOutcome runCliBundle(const std::vector<std::string>& arguments);
+
+// A fresh start for the bundle's copy: no preferences (XDG_CONFIG_HOME points to an empty folder
+// beside the overrides), no override files, no display set from the environment.
+void resetCliBundle();
+
+// The folder XDG_CONFIG_HOME names after resetCliBundle().
+std::string cliBundleConfig();
+
 // The float that a JSON number reads back as.
 float jsonFloat(const nlohmann::json& value);

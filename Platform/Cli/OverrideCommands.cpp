@@ -1,0 +1,187 @@
+// vantorix-cli override, install, remove and remove-all: the window's install and remove commands
+// at the command line, on one display of a display set.
+
+#include "CliCommand.h"
+#include "CliDisplaySet.h"
+#include "DisplayTable.h"
+#include "InstallClient.h"
+#include "OverrideFile.h"
+#include "StartupChecks.h"
+#include "ZylLocalizedString.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct OverrideOptions {
+    std::optional<std::string_view> displays;
+    std::optional<int> display;
+};
+
+OverrideOptions ParseOptions(std::string_view command,
+                             const std::vector<std::string_view>& arguments) {
+    OverrideOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (i + 1 >= arguments.size() || (argument != "--displays" && argument != "--display")) {
+            throw CliError(std::string(command) + " takes [--displays FILE] [--display N], not '" +
+                           std::string(argument) + "'");
+        }
+        const std::string_view value = arguments[++i];
+        if (argument == "--displays") {
+            options.displays = value;
+            continue;
+        }
+        int index = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), index);
+        if (error != std::errc() || end != value.data() + value.size() || index < 0) {
+            throw CliError("N must be a display's index from 0, not '" + std::string(value) + "'");
+        }
+        options.display = index;
+    }
+    return options;
+}
+
+// Where the tool keeps a display's override file.
+std::string OverridePath(const Vantorix& configuration) {
+    std::array<char, 64> names{};
+    std::snprintf(names.data(), names.size(), "/DisplayVendorID-%x/DisplayProductID-%x",
+                  configuration._vendorId, configuration._productId);
+    return VANTORIX_OVERRIDES_DIR + std::string(names.data());
+}
+
+// The display set, its table after the start-up checks, and the chosen display's configuration:
+// the one named by --display, or the first with a configuration, as the window selects it.
+class SelectedDisplay {
+public:
+    explicit SelectedDisplay(const OverrideOptions& options)
+        : _services(CliOpenDisplaySet(options.displays)), _table(RunChecksFirst(*_services)) {
+        const int count = _table.displayCount();
+        if (options.display) {
+            _index = *options.display;
+            if (_index >= count) {
+                throw CliError("there is no display " + std::to_string(_index) + ": the set has " +
+                               std::to_string(count));
+            }
+            _configuration = _table.configurationAt(_index);
+        } else {
+            for (_index = 0; _index < count && _configuration == nullptr; ++_index) {
+                _configuration = _table.configurationAt(_index);
+            }
+            --_index;
+        }
+        if (_configuration == nullptr) {
+            throw CliError(count == 0
+                               ? std::string("the display set has no display")
+                               : "display " + std::to_string(_index) + " gave no usable identity");
+        }
+    }
+
+    [[nodiscard]] std::string title() { return _table.displayMenuTitle(_index); }
+    [[nodiscard]] Vantorix& configuration() const { return *_configuration; }
+
+    // Throws unless the configuration may be edited and installed.
+    void requireEditable() {
+        if (!InstallAllowed()) {
+            throw CliError("installing is not allowed here (see the start-up check above)");
+        }
+        if (!_configuration->isEditable()) {
+            throw CliError(title() + " does not identify itself, so it cannot be given settings");
+        }
+    }
+
+private:
+    static DisplayServices& RunChecksFirst(DisplayServices& services) {
+        CliRunStartupChecks();
+        return services;
+    }
+
+    std::unique_ptr<DisplayServices> _services;
+    DisplayTable _table;
+    int _index = 0;
+    Vantorix* _configuration = nullptr;
+};
+
+// The outcome of a command as the window's panel tells it.
+int Report(bool succeeded, std::string_view doneKey, std::string_view failedKey,
+           const std::string& detail) {
+    if (!succeeded) {
+        std::cerr << "vantorix-cli: " << ZylLocalizedString("ErrorTitle") << ": "
+                  << ZylLocalizedString(failedKey) << '\n';
+        return 1;
+    }
+    std::cout << detail << ZylLocalizedString(doneKey) << '\n';
+    return 0;
+}
+
+int RunOverride(const std::vector<std::string_view>& arguments, bool /*json*/) {
+    SelectedDisplay selected(ParseOptions("override", arguments));
+    selected.requireEditable();
+    const Vantorix& configuration = selected.configuration();
+    const ZylCFData xml = buildOverrideXml(configuration, configuration._modeRestrict);
+    if (xml.IsEmpty()) {
+        throw CliError(selected.title() + " has nothing to install: no enabled, valid resolution");
+    }
+    std::cout.write(reinterpret_cast<const char*>(xml.Bytes().data()),
+                    static_cast<std::streamsize>(xml.Length()));
+    return 0;
+}
+
+int RunInstall(const std::vector<std::string_view>& arguments, bool /*json*/) {
+    SelectedDisplay selected(ParseOptions("install", arguments));
+    selected.requireEditable();
+    Vantorix& configuration = selected.configuration();
+    if (buildOverride(configuration, configuration._modeRestrict).IsEmpty()) {
+        throw CliError(selected.title() + " has nothing to install: no enabled, valid resolution");
+    }
+    return Report(installOverride(configuration, configuration._modeRestrict), "InstallDone",
+                  "InstallFailed", selected.title() + ": " + OverridePath(configuration) + "\n");
+}
+
+int RunRemove(const std::vector<std::string_view>& arguments, bool /*json*/) {
+    SelectedDisplay selected(ParseOptions("remove", arguments));
+    selected.requireEditable();
+    return Report(removeOverride(selected.configuration()), "RemoveDone", "RemoveFailed",
+                  selected.title() + ": " + OverridePath(selected.configuration()) + "\n");
+}
+
+int RunRemoveAll(const std::vector<std::string_view>& arguments, bool /*json*/) {
+    if (!arguments.empty()) {
+        throw CliError("remove-all takes no arguments, not '" + std::string(arguments.front()) +
+                       "'");
+    }
+    CliRunStartupChecks();
+    if (!InstallAllowed()) {
+        throw CliError("installing is not allowed here (see the start-up check above)");
+    }
+    return Report(InstallRemoveAll(), "RemoveAllDone", "RemoveAllFailed", "");
+}
+
+} // namespace
+
+const CliCommand kOverrideCommand = {
+    "override", "[--displays FILE] [--display N]",
+    "Prints the XML property list that install would write for display N (its index in the\n"
+    "online list; the first display with a usable identity when missing), without installing.",
+    RunOverride};
+
+const CliCommand kInstallCommand = {
+    "install", "[--displays FILE] [--display N]",
+    "Installs display N's configuration (its saved state or its defaults) with its mode\n"
+    "restriction through the privileged tool, as the window's install command does.",
+    RunInstall};
+
+const CliCommand kRemoveCommand = {
+    "remove", "[--displays FILE] [--display N]",
+    "Brings back display N's override file from before Vantorix installed one, or none.",
+    RunRemove};
+
+const CliCommand kRemoveAllCommand = {
+    "remove-all", "",
+    "Brings back every display's override file from before Vantorix installed one, or none.\n"
+    "It asks nothing first: the command itself is the confirmation.",
+    RunRemoveAll};

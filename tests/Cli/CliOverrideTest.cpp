@@ -1,0 +1,142 @@
+// vantorix-cli override, install, remove and remove-all on the sample display set, from the test
+// bundle whose tool writes below the build tree. Installing needs the tool to run as root.
+
+#include "CliRun.h"
+#include "ZylCFDictionary.h"
+#include "ZylCFNumber.h"
+#include "ZylCFString.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The CRT of the sample set (display 0) and the digital desktop monitor (display 2).
+const fs::path kCrtFile =
+    fs::path(VANTORIX_CLI_OVERRIDES) / "DisplayVendorID-4dd9" / "DisplayProductID-571";
+const fs::path kMonitorFile =
+    fs::path(VANTORIX_CLI_OVERRIDES) / "DisplayVendorID-15c3" / "DisplayProductID-1803";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CliOverride : public ::testing::Test {
+protected:
+    void SetUp() override { resetCliBundle(); }
+
+    static void RequireRoot() {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "installing needs the bundle's tool to run as root";
+        }
+    }
+
+    static ToolOutcome Succeeds(const std::vector<std::string>& arguments) {
+        ToolOutcome outcome = runCliBundle(arguments);
+        EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+        return outcome;
+    }
+
+    static bool Installed(int index) {
+        const ToolOutcome outcome = Succeeds({"displays", "--displays", "sample", "--json"});
+        return nlohmann::json::parse(outcome.out)["displays"][index]["installed"].get<bool>();
+    }
+};
+
+TEST_F(CliOverride, OverridePrintsThePropertyListThatInstallWrites) {
+    RequireRoot();
+    const std::string xml = Succeeds({"override", "--displays", "sample", "--display", "0"}).out;
+    const ZylCFDictionary override = ZylCFDictionary::FromXml(ZylCFData(xml));
+    ASSERT_FALSE(override.IsEmpty()) << xml;
+    EXPECT_EQ(ZylCFNumber::GetInt64(override.Get(ZylCFString("DisplayVendorID"))), 0x4dd9);
+    EXPECT_EQ(ZylCFNumber::GetInt64(override.Get(ZylCFString("DisplayProductID"))), 0x571);
+    EXPECT_FALSE(fs::exists(kCrtFile)); // printing installs nothing
+
+    const ToolOutcome install = Succeeds({"install", "--displays", "sample", "--display", "0"});
+    EXPECT_NE(install.out.find(kCrtFile.string()), std::string::npos) << install.out;
+    EXPECT_EQ(ReadFile(kCrtFile), xml);
+}
+
+TEST_F(CliOverride, InstallThenRemoveAsTheWindowDoes) {
+    RequireRoot();
+    EXPECT_FALSE(Installed(2));
+    Succeeds({"install", "--displays", "sample", "--display", "2"});
+    ASSERT_TRUE(fs::exists(kMonitorFile));
+    EXPECT_EQ(fs::file_size(fs::path(kMonitorFile).concat(".bak")), 0U); // there was none before
+    EXPECT_TRUE(Installed(2));
+
+    Succeeds({"remove", "--displays", "sample", "--display", "2"});
+    EXPECT_FALSE(fs::exists(kMonitorFile));
+    EXPECT_FALSE(fs::exists(fs::path(kMonitorFile).concat(".bak")));
+    EXPECT_FALSE(Installed(2));
+}
+
+TEST_F(CliOverride, WithoutDisplayTheFirstConfiguredDisplayIsUsed) {
+    RequireRoot();
+    Succeeds({"install", "--displays", "sample"});
+    EXPECT_TRUE(fs::exists(kCrtFile));
+}
+
+TEST_F(CliOverride, RemoveAllBringsBackEveryEarlierFile) {
+    RequireRoot();
+    fs::create_directories(kCrtFile.parent_path());
+    std::ofstream(kCrtFile) << "earlier";
+    Succeeds({"install", "--displays", "sample", "--display", "0"});
+    Succeeds({"install", "--displays", "sample", "--display", "2"});
+    EXPECT_NE(ReadFile(kCrtFile), "earlier");
+
+    const ToolOutcome outcome = Succeeds({"remove-all"});
+    EXPECT_NE(outcome.out, "");
+    EXPECT_EQ(ReadFile(kCrtFile), "earlier");
+    EXPECT_FALSE(fs::exists(kMonitorFile));
+}
+
+TEST_F(CliOverride, RefusalsAreErrorsWithStatusOne) {
+    const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
+        {{"install", "--displays", "sample", "--display", "9"}, "there is no display 9"},
+        {{"install", "--displays", "sample", "--display", "x"}, "N must be"},
+        {{"install", "--displays", "sample", "--display", "-1"}, "N must be"},
+        {{"override", "--displays", "sample", "--monitor", "0"}, "override takes"},
+        {{"remove", "--displays"}, "remove takes"},
+        {{"install"}, "--displays"},
+        {{"remove-all", "now"}, "remove-all takes no arguments"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(arguments.back());
+        const ToolOutcome outcome = runCliBundle(arguments);
+        EXPECT_EQ(outcome.exitStatus, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
+    }
+    EXPECT_FALSE(fs::exists(VANTORIX_CLI_OVERRIDES) && !fs::is_empty(VANTORIX_CLI_OVERRIDES));
+}
+
+TEST_F(CliOverride, NothingIsInstalledForADisplayThatCannotBeEdited) {
+    RequireRoot();
+    // Display 3 does not identify itself; display 1's only timing lies outside its range.
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {"3", "does not identify itself"}, {"1", "nothing to install"}};
+    for (const auto& [display, message] : cases) {
+        for (const char* command : {"override", "install"}) {
+            SCOPED_TRACE(std::string(command) + " " + display);
+            const ToolOutcome outcome =
+                runCliBundle({command, "--displays", "sample", "--display", display});
+            EXPECT_EQ(outcome.exitStatus, 1);
+            EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
+        }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(VANTORIX_CLI_OVERRIDES)) {
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+    }
+}
+
+} // namespace
