@@ -213,7 +213,10 @@ TEST(TestPatternCalls, ConvergenceRowsAndCopies) {
     std::vector<std::pair<double, double>> expected;
     for (const int cy : {10, 30, 50}) {
         for (int k = 0; k * w < 500; ++k) {
-            expected.emplace_back(static_cast<int>(k * w + 0.5), cy - 10.0);
+            // The painter truncates x + 0.5, as the pattern's arithmetic asks.
+            expected.emplace_back(
+                static_cast<int>(k * w + 0.5), // NOLINT(bugprone-incorrect-roundings)
+                cy - 10.0);
         }
     }
     std::vector<std::pair<double, double>> origins;

@@ -83,9 +83,10 @@ TEST(TestPatternPixels, LinesCoverBothEndPixelsExactly) {
 TEST(TestPatternPixels, SolidColours) {
     const std::vector<std::pair<int, VtrColour>> cases = {
         {6, 0xFFFFFF}, {7, 0x000000}, {8, 0xFF0000}, {9, 0x00FF00}, {10, 0x0000FF}};
-    for (const auto& [type, colour] : cases) {
+    for (const auto& solid : cases) {
+        const VtrColour colour = solid.second;
         ExpectPixels(
-            Render(type, 0, 33, 17), [&](int, int) { return colour; }, "solid");
+            Render(solid.first, 0, 33, 17), [&](int, int) { return colour; }, "solid");
     }
 }
 
@@ -95,9 +96,10 @@ TEST(TestPatternPixels, CycleFadesThroughThePairs) {
     // black at step 6, 255 - 1530 / 256 = 250.
     const std::vector<std::pair<int, VtrColour>> cases = {
         {0, 0x000000}, {36, 0xFBFBFB}, {37, 0xFFFDFD}, {73, 0xFF0101}, {74, 0xFA0000}};
-    for (const auto& [t, colour] : cases) {
+    for (const auto& frame : cases) {
+        const VtrColour colour = frame.second;
         ExpectPixels(
-            Render(11, t, 20, 10), [&](int, int) { return colour; }, "cycle");
+            Render(11, frame.first, 20, 10), [&](int, int) { return colour; }, "cycle");
     }
 }
 
@@ -164,8 +166,9 @@ int SquareIndex(int size, int x) {
 }
 
 TEST(TestPatternPixels, SquaresAreMirrorSymmetric) {
-    for (const auto& [w, h] :
-         std::vector<std::pair<int, int>>{{1024, 768}, {1000, 600}, {70, 20}}) {
+    for (const auto& size : std::vector<std::pair<int, int>>{{1024, 768}, {1000, 600}, {70, 20}}) {
+        const int w = size.first;
+        const int h = size.second;
         const QImage image = Render(2, 0, w, h);
         ExpectPixels(
             image,
@@ -233,7 +236,9 @@ TEST_F(MixedBox, ColourBarsAndRamps) {
     ExpectPixels(
         Image(), kLeft, Band(0), kRight, Band(2),
         [](int x, int) { return kTestPatternBarColours[StripeAt(8, x)]; }, "bars");
-    for (const auto& [band, steps] : std::vector<std::pair<int, int>>{{2, 5}, {3, 16}, {4, 256}}) {
+    for (const auto& ramp : std::vector<std::pair<int, int>>{{2, 5}, {3, 16}, {4, 256}}) {
+        const int band = ramp.first;
+        const int steps = ramp.second;
         ExpectPixels(
             Image(), kLeft, Band(band), kRight, Band(band + 1),
             [&](int x, int) {
