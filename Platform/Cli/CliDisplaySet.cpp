@@ -39,7 +39,7 @@ std::unique_ptr<DisplayServices> CliOpenDisplaySet(std::optional<std::string_vie
     std::unique_ptr<StoredDisplayServices> services =
         StoredDisplayServices::Open(*set, VANTORIX_OVERRIDES_DIR, error);
     if (!services) {
-        throw CliError(*set + ": " + error);
+        throw CliError(error); // it names the file
     }
     return services;
 }

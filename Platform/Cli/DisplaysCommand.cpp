@@ -91,6 +91,13 @@ nlohmann::ordered_json JsonResolutions(const Vantorix& configuration) {
     return list;
 }
 
+nlohmann::ordered_json JsonMeasured(const Measured& measured) {
+    return {{"valid", measured.valid},
+            {"freq", measured.freq},
+            {"width", measured.width},
+            {"height", measured.height}};
+}
+
 nlohmann::ordered_json JsonDisplay(DisplayTable& table, int index,
                                    const std::optional<Measured>& measured) {
     const Vantorix* configuration = table.configurationAt(index);
@@ -98,7 +105,22 @@ nlohmann::ordered_json JsonDisplay(DisplayTable& table, int index,
                                    {"title", table.displayMenuTitle(index)},
                                    {"name", DisplayTable::displayName(configuration)}};
     if (configuration == nullptr) {
-        json["valid"] = false;
+        // Scripts find every member on every display; a display without a usable identity has
+        // no numbers to give and nothing to edit.
+        json.update({{"vendorId", nullptr},
+                     {"productId", nullptr},
+                     {"digital", false},
+                     {"valid", false},
+                     {"usableEdid", false},
+                     {"autoConfigured", false},
+                     {"editable", false},
+                     {"installed", false},
+                     {"modeRestrict", nullptr},
+                     {"range", nullptr},
+                     {"resolutions", nlohmann::ordered_json::array()}});
+        if (measured) {
+            json["measured"] = JsonMeasured(*measured);
+        }
         return json;
     }
     const CardInfo card = cardInfoOf(*configuration);
@@ -120,10 +142,7 @@ nlohmann::ordered_json JsonDisplay(DisplayTable& table, int index,
         {"resolutions", JsonResolutions(*configuration)},
     });
     if (measured) {
-        json["measured"] = {{"valid", measured->valid},
-                            {"freq", measured->freq},
-                            {"width", measured->width},
-                            {"height", measured->height}};
+        json["measured"] = JsonMeasured(*measured);
         json["cardTiming"] =
             measured->cardTiming ? JsonTiming(*measured->cardTiming) : nlohmann::ordered_json();
     }

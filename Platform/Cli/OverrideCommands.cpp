@@ -17,6 +17,13 @@
 
 namespace {
 
+// These commands answer in words (override in XML); they have no JSON form.
+void RejectJson(std::string_view command, bool json) {
+    if (json) {
+        throw CliError(std::string(command) + " has no --json form");
+    }
+}
+
 struct OverrideOptions {
     std::optional<std::string_view> displays;
     std::optional<int> display;
@@ -118,7 +125,8 @@ int Report(bool succeeded, std::string_view doneKey, std::string_view failedKey,
     return 0;
 }
 
-int RunOverride(const std::vector<std::string_view>& arguments, bool /*json*/) {
+int RunOverride(const std::vector<std::string_view>& arguments, bool json) {
+    RejectJson("override", json);
     SelectedDisplay selected(ParseOptions("override", arguments));
     selected.requireEditable();
     const Vantorix& configuration = selected.configuration();
@@ -131,7 +139,8 @@ int RunOverride(const std::vector<std::string_view>& arguments, bool /*json*/) {
     return 0;
 }
 
-int RunInstall(const std::vector<std::string_view>& arguments, bool /*json*/) {
+int RunInstall(const std::vector<std::string_view>& arguments, bool json) {
+    RejectJson("install", json);
     SelectedDisplay selected(ParseOptions("install", arguments));
     selected.requireEditable();
     Vantorix& configuration = selected.configuration();
@@ -142,14 +151,16 @@ int RunInstall(const std::vector<std::string_view>& arguments, bool /*json*/) {
                   "InstallFailed", selected.title() + ": " + OverridePath(configuration) + "\n");
 }
 
-int RunRemove(const std::vector<std::string_view>& arguments, bool /*json*/) {
+int RunRemove(const std::vector<std::string_view>& arguments, bool json) {
+    RejectJson("remove", json);
     SelectedDisplay selected(ParseOptions("remove", arguments));
     selected.requireEditable();
     return Report(removeOverride(selected.configuration()), "RemoveDone", "RemoveFailed",
                   selected.title() + ": " + OverridePath(selected.configuration()) + "\n");
 }
 
-int RunRemoveAll(const std::vector<std::string_view>& arguments, bool /*json*/) {
+int RunRemoveAll(const std::vector<std::string_view>& arguments, bool json) {
+    RejectJson("remove-all", json);
     if (!arguments.empty()) {
         throw CliError("remove-all takes no arguments, not '" + std::string(arguments.front()) +
                        "'");

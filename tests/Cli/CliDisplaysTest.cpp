@@ -45,8 +45,9 @@ TEST_F(CliDisplays, SampleSetShowsFourDisplaysAsTheWindowWould) {
     };
     const std::array<Expected, 4> expected = {{{0x4dd9, "SNY", false, true},
                                                {0x06af, "AUO", true, true},
-                                               {0x15c3, "EIZ", true, true},
-                                               {0x756E6B6E, "unkn", false, false}}};
+                                               {0x15c3, "ENC", true, true},
+                                               // "unkn" is no EDID vendor code
+                                               {0x756E6B6E, nullptr, false, false}}};
     for (std::size_t i = 0; i < displays.size(); ++i) {
         SCOPED_TRACE(i);
         const nlohmann::json& display = displays[i];
@@ -54,6 +55,9 @@ TEST_F(CliDisplays, SampleSetShowsFourDisplaysAsTheWindowWould) {
         EXPECT_EQ(display["title"].get<std::string>().rfind("Display " + std::to_string(i + 1), 0),
                   0U);
         EXPECT_EQ(display["vendorId"], expected[i].vendorId);
+        if (expected[i].vendor != nullptr) {
+            EXPECT_EQ(display["vendor"], expected[i].vendor);
+        }
         EXPECT_EQ(display["digital"], expected[i].digital);
         EXPECT_EQ(display["valid"], true);
         EXPECT_EQ(display["installed"], false);
@@ -82,10 +86,27 @@ TEST_F(CliDisplays, SampleSetShowsFourDisplaysAsTheWindowWould) {
             EXPECT_EQ(displays[i]["editable"], expected[i].editable) << i;
         }
     }
-    EXPECT_EQ(displays[0]["vendor"], expected[0].vendor);
     EXPECT_EQ(displays[0]["card"]["driver"], "i915");
     EXPECT_EQ(displays[0]["usableEdid"], true);
     EXPECT_EQ(displays[3]["usableEdid"], false);
+}
+
+TEST_F(CliDisplays, ADisplayWithoutIdentityStillHasEveryMember) {
+    const nlohmann::json json =
+        runJson({"displays", "--displays", VANTORIX_CLI_FIXTURES "/framebufferWithoutDisplay.plist",
+                 "--measure", "0"});
+    ASSERT_FALSE(json["displays"].empty());
+    for (const nlohmann::json& display : json["displays"]) {
+        for (const char* member :
+             {"index", "title", "name", "vendorId", "productId", "digital", "valid", "usableEdid",
+              "autoConfigured", "editable", "installed", "modeRestrict", "range", "resolutions"}) {
+            EXPECT_TRUE(display.contains(member)) << member;
+        }
+        EXPECT_EQ(display["valid"], false);
+        EXPECT_EQ(display["editable"], false);
+        EXPECT_TRUE(display["resolutions"].empty());
+        EXPECT_EQ(display["measured"]["valid"], false);
+    }
 }
 
 TEST_F(CliDisplays, DisclaimerCountsAsAcceptedWithoutBeingStored) {

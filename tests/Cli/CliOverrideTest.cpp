@@ -109,6 +109,7 @@ TEST_F(CliOverride, RefusalsAreErrorsWithStatusOne) {
         {{"remove", "--displays"}, "remove takes"},
         {{"install"}, "--displays"},
         {{"remove-all", "now"}, "remove-all takes no arguments"},
+        {{"install", "--displays", "sample", "--json"}, "install has no --json form"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(arguments.back());
