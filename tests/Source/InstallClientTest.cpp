@@ -153,9 +153,7 @@ struct RequestCase {
 };
 
 TEST_F(InstallClientTest, RequestCarriesTokenRecordAndPayloadToABareTool) {
-    standIn(R"(printf '%s\n' "$0" "$#" >)" + (records / "argv").string() + "\n" +
-            "/bin/cat /proc/$$/environ >" + (records / "environ").string() + "\n" + "/bin/cat >" +
-            (records / "input").string() + "\n");
+    fs::copy_file(CLIENT_TEST_RECORDING_TOOL, tool, fs::copy_options::overwrite_existing);
     const std::string payload(70000, 'p'); // larger than a pipe's buffer
     const std::vector<RequestCase> cases = {
         {"write", [&] { return InstallWrite(1552, 40976, payload); }, InstallOpWrite, 1552, 40976,
@@ -171,7 +169,7 @@ TEST_F(InstallClientTest, RequestCarriesTokenRecordAndPayloadToABareTool) {
     for (const RequestCase& request : cases) {
         SCOPED_TRACE(request.name);
         ASSERT_TRUE(request.call());
-        EXPECT_EQ(readFile(records / "argv"), tool.string() + "\n0\n");
+        EXPECT_EQ(readFile(records / "argv"), tool.string() + "\n"); // its path, nothing more
         EXPECT_EQ(readFile(records / "environ"), "");
 
         const std::string input = readFile(records / "input");
