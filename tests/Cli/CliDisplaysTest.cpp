@@ -92,9 +92,8 @@ TEST_F(CliDisplays, SampleSetShowsFourDisplaysAsTheWindowWould) {
 }
 
 TEST_F(CliDisplays, ADisplayWithoutIdentityStillHasEveryMember) {
-    const nlohmann::json json =
-        runJson({"displays", "--displays", VANTORIX_CLI_FIXTURES "/framebufferWithoutDisplay.plist",
-                 "--measure", "0"});
+    const std::string set = std::string(VANTORIX_CLI_FIXTURES) + "/framebufferWithoutDisplay.plist";
+    const nlohmann::json json = runJson({"displays", "--displays", set, "--measure", "0"});
     ASSERT_FALSE(json["displays"].empty());
     for (const nlohmann::json& display : json["displays"]) {
         for (const char* member :
