@@ -1,9 +1,9 @@
 #include "StoredDisplayServices.h"
 
+#include "OverrideFilePath.h"
 #include "ZylCFData.h"
 #include "ZylCFNumber.h"
 #include "ZylCFString.h"
-#include "ZylText.h"
 #include "ZylUpTime.h"
 
 #include <algorithm>
@@ -200,9 +200,8 @@ ZylCFDictionary StoredDisplayServices::MergedInfo(const DisplaySetDisplay& displ
     if (vendor.Kind() != ZylCFKind::Number || product.Kind() != ZylCFKind::Number) {
         return info;
     }
-    const std::string path = _overridesDirectory + "/DisplayVendorID-" +
-                             ZylTextHex(ZylCFNumber::GetUInt(vendor)) + "/DisplayProductID-" +
-                             ZylTextHex(ZylCFNumber::GetUInt(product));
+    const std::string path = OverrideFilePath(_overridesDirectory, ZylCFNumber::GetUInt(vendor),
+                                              ZylCFNumber::GetUInt(product));
     // A missing file is the usual case; one that does not parse is ignored as the system ignores
     // it.
     const ZylCFData bytes = ZylCFData::ReadFile(path);

@@ -6,11 +6,11 @@
 #include "DisplayTable.h"
 #include "InstallClient.h"
 #include "OverrideFile.h"
+#include "OverrideFilePath.h"
 #include "StartupChecks.h"
 #include "ZylLocalizedString.h"
 
 #include <charconv>
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -53,14 +53,6 @@ OverrideOptions ParseOptions(std::string_view command,
     return options;
 }
 
-// Where the tool keeps a display's override file.
-std::string OverridePath(const Vantorix& configuration) {
-    std::array<char, 64> names{};
-    std::snprintf(names.data(), names.size(), "/DisplayVendorID-%x/DisplayProductID-%x",
-                  configuration._vendorId, configuration._productId);
-    return VANTORIX_OVERRIDES_DIR + std::string(names.data());
-}
-
 // The display set, its table after the start-up checks, and the chosen display's configuration:
 // the one named by --display, or the first with a configuration, as the window selects it.
 class SelectedDisplay {
@@ -90,6 +82,18 @@ public:
 
     [[nodiscard]] std::string title() { return _table.displayMenuTitle(_index); }
     [[nodiscard]] Vantorix& configuration() const { return *_configuration; }
+
+    // The display's title and its override file, one line.
+    [[nodiscard]] std::string fileLine() {
+        return title() + ": " +
+               OverrideFilePath(VANTORIX_OVERRIDES_DIR, _configuration->_vendorId,
+                                _configuration->_productId) +
+               "\n";
+    }
+
+    [[noreturn]] void failNothingToInstall() {
+        throw CliError(title() + " has nothing to install: no enabled, valid resolution");
+    }
 
     // Throws unless the configuration may be edited and installed.
     void requireEditable() {
@@ -132,7 +136,7 @@ int RunOverride(const std::vector<std::string_view>& arguments, bool json) {
     const Vantorix& configuration = selected.configuration();
     const ZylCFData xml = buildOverrideXml(configuration, configuration._modeRestrict);
     if (xml.IsEmpty()) {
-        throw CliError(selected.title() + " has nothing to install: no enabled, valid resolution");
+        selected.failNothingToInstall();
     }
     std::cout.write(reinterpret_cast<const char*>(xml.Bytes().data()),
                     static_cast<std::streamsize>(xml.Length()));
@@ -144,11 +148,12 @@ int RunInstall(const std::vector<std::string_view>& arguments, bool json) {
     SelectedDisplay selected(ParseOptions("install", arguments));
     selected.requireEditable();
     Vantorix& configuration = selected.configuration();
-    if (buildOverride(configuration, configuration._modeRestrict).IsEmpty()) {
-        throw CliError(selected.title() + " has nothing to install: no enabled, valid resolution");
+    const bool installed = installOverride(configuration, configuration._modeRestrict);
+    // The install sends nothing when there is nothing to install; only then is that the reason.
+    if (!installed && buildOverride(configuration, configuration._modeRestrict).IsEmpty()) {
+        selected.failNothingToInstall();
     }
-    return Report(installOverride(configuration, configuration._modeRestrict), "InstallDone",
-                  "InstallFailed", selected.title() + ": " + OverridePath(configuration) + "\n");
+    return Report(installed, "InstallDone", "InstallFailed", selected.fileLine());
 }
 
 int RunRemove(const std::vector<std::string_view>& arguments, bool json) {
@@ -156,7 +161,7 @@ int RunRemove(const std::vector<std::string_view>& arguments, bool json) {
     SelectedDisplay selected(ParseOptions("remove", arguments));
     selected.requireEditable();
     return Report(removeOverride(selected.configuration()), "RemoveDone", "RemoveFailed",
-                  selected.title() + ": " + OverridePath(selected.configuration()) + "\n");
+                  selected.fileLine());
 }
 
 int RunRemoveAll(const std::vector<std::string_view>& arguments, bool json) {
