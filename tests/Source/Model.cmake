@@ -16,7 +16,7 @@ vantorix_add_install_tool(InstallForModelTests "${model_bundle}/Resources" "${mo
     "${model_binary_dir}/no-escalation")
 
 add_executable(ModelTests ${model_bundle_tests})
-target_link_libraries(ModelTests PRIVATE VtrSource GTest::gtest_main)
+target_link_libraries(ModelTests PRIVATE VtrSource VtrTestProcess GTest::gtest_main)
 add_dependencies(ModelTests InstallForModelTests)
 set_target_properties(ModelTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${model_bundle}")
 gtest_discover_tests(ModelTests)

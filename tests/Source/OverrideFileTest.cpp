@@ -7,6 +7,7 @@
 #include "DisplayResolutionBytes.h"
 #include "InstallClient.h"
 #include "StartupChecks.h"
+#include "ToolProcess.h"
 #include "ZylCFArray.h"
 #include "ZylCFBoolean.h"
 #include "ZylCFNumber.h"
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,20 +69,15 @@ std::string TextOf(const ZylCFData& data) {
     return {reinterpret_cast<const char*>(data.Bytes().data()), data.Length()};
 }
 
-// Runs a shell command with the bytes as a file argument; its exit status and output.
-std::pair<int, std::string> RunOnFile(const std::string& command, const ZylCFData& bytes) {
-    const fs::path file = fs::temp_directory_path() / "vantorix-override-test.bin";
-    EXPECT_TRUE(bytes.WriteFile(file.string()));
-    std::string output;
-    FILE* pipe = ::popen((command + " < " + file.string() + " 2>&1").c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::array<char, 4096> buffer{};
-    while (pipe != nullptr && std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        output += buffer.data();
-    }
-    const int status = pipe == nullptr ? -1 : ::pclose(pipe);
-    fs::remove(file);
-    return {status, output};
+// Runs a program with the bytes on its standard input; its exit status and everything it printed.
+std::pair<std::optional<int>, std::string>
+RunOn(const std::string& program, std::vector<std::string> arguments, const ZylCFData& bytes) {
+    ToolRun run;
+    run.executable = program;
+    run.arguments = std::move(arguments);
+    run.input = TextOf(bytes);
+    const ToolOutcome outcome = runTool(run);
+    return {outcome.exitStatus, outcome.out + outcome.err};
 }
 
 class OverrideFileTest : public ::testing::Test {
@@ -357,8 +352,9 @@ TEST_F(OverrideFileTest, XmlParsesBackHereAndInPython) {
         const ZylCFDictionary back = ZylCFDictionary::FromXml(xml);
         ASSERT_FALSE(back.IsEmpty());
         EXPECT_EQ(TextOf(back.ToXml()), TextOf(xml));
-        const auto [status, output] = RunOnFile(
-            "python3 -c 'import plistlib,sys; plistlib.loads(sys.stdin.buffer.read())'", xml);
+        const auto [status, output] =
+            RunOn("/usr/bin/python3",
+                  {"-c", "import plistlib,sys; plistlib.loads(sys.stdin.buffer.read())"}, xml);
         EXPECT_EQ(status, 0) << output;
     }
 }
@@ -372,7 +368,7 @@ TEST_F(OverrideFileTest, BuiltEdidPassesEdidDecodeChecksum) {
         LoadedDisplay display(scenario);
         const ZylCFData edid = buildOverride(*display, VtrRestrictClip).Get("IODisplayEDID");
         ASSERT_EQ(edid.Length(), 128U);
-        const auto [status, output] = RunOnFile("/usr/bin/edid-decode -c", edid);
+        const auto [status, output] = RunOn("/usr/bin/edid-decode", {"-c"}, edid);
         EXPECT_NE(output.find("Checksum: 0x"), std::string::npos) << output;
         EXPECT_EQ(output.find("should be"), std::string::npos) << output;
     }
