@@ -3,3 +3,4 @@
 # timed program, since one run takes ten seconds.
 add_executable(SpeedCheckBench "${CMAKE_CURRENT_LIST_DIR}/SpeedCheckBench.cpp")
 target_link_libraries(SpeedCheckBench PRIVATE VtrSource)
+target_include_directories(SpeedCheckBench PRIVATE "${PROJECT_SOURCE_DIR}/tests/Platform")

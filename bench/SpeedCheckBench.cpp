@@ -3,6 +3,7 @@
 // error of the measured rate after 2, 5 and 10 seconds and the processor time each worker takes.
 //
 // Usage: SpeedCheckBench [runs]   (3 runs by default; the medians are printed last)
+#include "SimulatedDisplays.h"
 #include "StoredDisplayServices.h"
 #include "VtrSpeedCheck.h"
 #include "ZylCFArray.h"
@@ -56,25 +57,21 @@ constexpr double kGoalCpuPercent = 1.0;
 std::unique_ptr<StoredDisplayServices> Services() {
     ZylCFArray displays = ZylCFArray::Create();
     for (const SimulatedDisplay& d : kDisplays) {
-        ZylCFDictionary beam = ZylCFDictionary::Create();
-        beam.Set(ZylCFString("TotalLines"), ZylCFNumber(d.totalLines));
-        beam.Set(ZylCFString("Refresh"), ZylCFNumber(d.refresh));
         ZylCFDictionary entry = ZylCFDictionary::Create();
         entry.Set(ZylCFString("DisplayID"), ZylCFNumber(std::int64_t{d.id}));
         entry.Set(ZylCFString("Width"), ZylCFNumber(d.width));
         entry.Set(ZylCFString("Height"), ZylCFNumber(d.height));
-        entry.Set(ZylCFString("Beam"), beam);
+        entry.Set(ZylCFString("Beam"),
+                  SimulatedBeam(ZylCFNumber(d.totalLines), ZylCFNumber(d.refresh)));
         displays.Append(entry);
     }
-    ZylCFDictionary root = ZylCFDictionary::Create();
-    root.Set(ZylCFString("Displays"), displays);
     std::string error;
-    std::optional<DisplaySet> set = DisplaySet::FromPropertyList(root, error);
-    if (!set) {
+    std::unique_ptr<StoredDisplayServices> services = SimulatedServices(displays, error);
+    if (!services) {
         std::fprintf(stderr, "SpeedCheckBench: %s\n", error.c_str());
         std::exit(1);
     }
-    return std::make_unique<StoredDisplayServices>(std::move(*set), "/nonexistent");
+    return services;
 }
 
 // The real source, which also makes the processor clock of the thread that measures through it

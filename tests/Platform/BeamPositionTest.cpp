@@ -1,5 +1,6 @@
 // The simulated beam of the stored display services: where it is at a given clock reading, how it
 // runs in real time, what degenerate scan-out data gives, and that any thread may read it.
+#include "SimulatedDisplays.h"
 #include "StoredDisplayServices.h"
 #include "ZylCFArray.h"
 #include "ZylCFNumber.h"
@@ -31,19 +32,14 @@ std::unique_ptr<StoredDisplayServices> OneDisplay(const ZylCFRef& totalLines,
     display.Set(ZylCFString("Height"), ZylCFNumber(std::int64_t{kHeight}));
     display.Set(ZylCFString("Framebuffer"), ZylCFDictionary::Create());
     if (!totalLines.IsEmpty()) {
-        ZylCFDictionary beam = ZylCFDictionary::Create();
-        beam.Set(ZylCFString("TotalLines"), totalLines);
-        beam.Set(ZylCFString("Refresh"), refresh);
-        display.Set(ZylCFString("Beam"), beam);
+        display.Set(ZylCFString("Beam"), SimulatedBeam(totalLines, refresh));
     }
     ZylCFArray displays = ZylCFArray::Create();
     displays.Append(display);
-    ZylCFDictionary root = ZylCFDictionary::Create();
-    root.Set(ZylCFString("Displays"), displays);
     std::string error;
-    std::optional<DisplaySet> set = DisplaySet::FromPropertyList(root, error);
-    EXPECT_TRUE(set) << error;
-    return set ? std::make_unique<StoredDisplayServices>(std::move(*set), "/nonexistent") : nullptr;
+    std::unique_ptr<StoredDisplayServices> services = SimulatedServices(displays, error);
+    EXPECT_TRUE(services) << error;
+    return services;
 }
 
 std::unique_ptr<StoredDisplayServices> OneDisplay(std::int64_t totalLines, double refresh) {

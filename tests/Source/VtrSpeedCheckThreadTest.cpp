@@ -2,6 +2,7 @@
 // services, whose beam runs from the monotonic clock: the result appears near the true rate, the
 // main thread may poll it at any moment, and starting, stopping and destroying never race with
 // the worker.
+#include "SimulatedDisplays.h"
 #include "StoredDisplayServices.h"
 #include "VtrSpeedCheck.h"
 #include "ZylCFArray.h"
@@ -44,16 +45,14 @@ constexpr StoredDisplay kSxga75{2, 1280, 1024, 1066, 75.0};
 ZylCFDictionary DisplayEntry(const StoredDisplay& d) {
     ZylCFDictionary mode = ZylCFDictionary::Create();
     mode.Set(ZylCFString("RefreshRate"), ZylCFNumber(d.refresh));
-    ZylCFDictionary beam = ZylCFDictionary::Create();
-    beam.Set(ZylCFString("TotalLines"), ZylCFNumber(d.totalLines));
-    beam.Set(ZylCFString("Refresh"), ZylCFNumber(d.refresh));
     ZylCFDictionary entry = ZylCFDictionary::Create();
     entry.Set(ZylCFString("DisplayID"), ZylCFNumber(std::int64_t{d.id}));
     entry.Set(ZylCFString("Width"), ZylCFNumber(d.width));
     entry.Set(ZylCFString("Height"), ZylCFNumber(d.height));
     entry.Set(ZylCFString("Depth"), ZylCFNumber(std::int64_t{32}));
     entry.Set(ZylCFString("Mode"), mode);
-    entry.Set(ZylCFString("Beam"), beam);
+    entry.Set(ZylCFString("Beam"),
+              SimulatedBeam(ZylCFNumber(d.totalLines), ZylCFNumber(d.refresh)));
     return entry;
 }
 
@@ -61,12 +60,10 @@ std::unique_ptr<StoredDisplayServices> TwoDisplays() {
     ZylCFArray displays = ZylCFArray::Create();
     displays.Append(DisplayEntry(kXga60));
     displays.Append(DisplayEntry(kSxga75));
-    ZylCFDictionary root = ZylCFDictionary::Create();
-    root.Set(ZylCFString("Displays"), displays);
     std::string error;
-    std::optional<DisplaySet> set = DisplaySet::FromPropertyList(root, error);
-    EXPECT_TRUE(set) << error;
-    return set ? std::make_unique<StoredDisplayServices>(std::move(*set), "/nonexistent") : nullptr;
+    std::unique_ptr<StoredDisplayServices> services = SimulatedServices(displays, error);
+    EXPECT_TRUE(services) << error;
+    return services;
 }
 
 // Whether a result is one the measurement may show: none with every output 0, or the size of
