@@ -34,5 +34,5 @@ inline constexpr int kStatusSetupFailed = 255;
 inline constexpr std::size_t kTokenSize = 32;
 inline constexpr std::string_view kTokenMagic = "VTRAUTH1";
 
-// Largest payload the tool accepts; an override file is a few kilobytes.
-inline constexpr std::int32_t kMaxPayloadBytes = 16 * 1024 * 1024;
+// Largest payload the tool accepts; an override of forty entries is about 16 kB.
+inline constexpr std::int32_t kMaxPayloadBytes = 1024 * 1024;

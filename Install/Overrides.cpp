@@ -17,9 +17,14 @@ namespace {
 
 constexpr std::string_view kVendorPrefix = "DisplayVendorID-";
 constexpr std::string_view kProductPrefix = "DisplayProductID-";
+constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr mode_t kDirMode = 0755;
 constexpr mode_t kFileMode = 0644;
 constexpr std::size_t kCopyChunk = 1024;
+// Far more than any number of displays needs, few enough that the tool cannot be used to fill
+// the disk with entries.
+constexpr std::size_t kMaxEntries = 4096;
+constexpr int kNameAttempts = 16;
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -30,24 +35,25 @@ UniqueFd openSubdir(int parent, const std::string& name, bool create) {
     return UniqueFd(::openat(parent, name.c_str(), kDirFlags));
 }
 
+// The entry itself, a symbolic link not followed. False, with errno set, when it cannot be
+// examined; ENOENT when it is missing.
+bool statEntry(int dir, const std::string& name, struct stat& st) {
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 bool exists(int dir, const std::string& name) {
     struct stat st {};
-    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return statEntry(dir, name, st);
+}
+
+// Only a file that root alone put here, under this one name, is read or restored: a second link
+// could make it stand for a file elsewhere.
+bool isTrusted(const struct stat& st) {
+    return st.st_uid == 0 && st.st_nlink == 1;
 }
 
 bool removeEntry(int dir, const std::string& name) {
     return ::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT;
-}
-
-// A backup that holds nothing records that there was no override file before the first install.
-// One that cannot be opened counts as holding something, so it is put back rather than lost.
-bool backupIsEmpty(int dir, const std::string& backup) {
-    UniqueFd fd(::openat(dir, backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd) {
-        return false;
-    }
-    char byte = 0;
-    return readSome(fd.get(), &byte, 1) == 0;
 }
 
 std::string hexName(std::string_view prefix, std::uint32_t value) {
@@ -56,44 +62,89 @@ std::string hexName(std::string_view prefix, std::uint32_t value) {
     return std::string(prefix) + hex.data();
 }
 
-// Creates a fresh temporary file beside `name`; its name never matches an override or a backup.
-UniqueFd createTemporary(int dir, const std::string& name, std::string& tempName) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::array<char, 9> suffix{};
-        std::snprintf(suffix.data(), suffix.size(), "%08x", random());
-        tempName = "." + name + ".tmp-" + suffix.data();
-        UniqueFd fd(::openat(dir, tempName.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
-        if (fd || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return {};
+// A temporary's name never matches an override, a backup or another temporary's file.
+std::string temporaryName(const std::string& name, std::random_device& random) {
+    std::array<char, 9> suffix{};
+    std::snprintf(suffix.data(), suffix.size(), "%08x", random());
+    return "." + name + std::string(kTemporaryMark) + suffix.data();
 }
 
-bool writeTemporary(int dir, const std::string& name, std::span<const char> payload,
-                    std::string& tempName) {
-    UniqueFd fd = createTemporary(dir, name, tempName);
-    if (!fd) {
+bool isTemporaryName(std::string_view entry) {
+    return entry.size() > 1 && entry.front() == '.' &&
+           entry.substr(1).starts_with(kProductPrefix) &&
+           entry.find(kTemporaryMark) != std::string_view::npos;
+}
+
+bool writeAndSync(int fd, std::span<const char> payload) {
+    return writeAll(fd, payload.data(), payload.size()) && ::fsync(fd) == 0;
+}
+
+// Gives the unnamed file `fd` a fresh temporary name in `dir`.
+bool linkTemporary(int fd, int dir, const std::string& name, std::string& tempName) {
+    std::random_device random;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        tempName = temporaryName(name, random);
+        if (::linkat(fd, "", dir, tempName.c_str(), AT_EMPTY_PATH) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Where the file system has no unnamed files: a named temporary, which the next request removes
+// if this run ends before renaming it.
+bool writeNamedTemporary(int dir, const std::string& name, std::span<const char> payload,
+                         std::string& tempName) {
+    std::random_device random;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        tempName = temporaryName(name, random);
+        UniqueFd fd(::openat(dir, tempName.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
+        if (!fd && errno == EEXIST) {
+            continue;
+        }
+        if (!fd) {
+            return false;
+        }
+        if (writeAndSync(fd.get(), payload) && fd.close()) {
+            return true;
+        }
+        ::unlinkat(dir, tempName.c_str(), 0);
         return false;
     }
-    const bool written =
-        writeAll(fd.get(), payload.data(), payload.size()) && ::fsync(fd.get()) == 0 && fd.close();
-    if (!written) {
-        ::unlinkat(dir, tempName.c_str(), 0);
+    return false;
+}
+
+// Writes the payload into a new file beside `name` and names it `tempName`, ready to be renamed
+// into place. The file gets its name only once it is complete, so a run ended midway leaves
+// nothing behind.
+bool writeTemporary(int dir, const std::string& name, std::span<const char> payload,
+                    std::string& tempName) {
+    UniqueFd fd(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kFileMode));
+    if (!fd) {
+        const bool unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        return unsupported && writeNamedTemporary(dir, name, payload, tempName);
     }
-    return written;
+    return writeAndSync(fd.get(), payload) && linkTemporary(fd.get(), dir, name, tempName);
 }
 
 // Keeps the state before the first install: the earlier file, or an empty backup if there was none.
-// A second link keeps the override file in place until the new one replaces it.
+// The earlier file is moved aside rather than linked, so that no file here ever has two names; a
+// run ended before the new file takes its place leaves the backup, which a remove puts back.
 bool keepBackup(int dir, const std::string& name, const std::string& backup) {
     if (exists(dir, backup)) {
         return true;
     }
-    if (exists(dir, name)) {
-        return ::linkat(dir, name.c_str(), dir, backup.c_str(), 0) == 0;
+    struct stat st {};
+    if (statEntry(dir, name, st)) {
+        const bool keepable = S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && isTrusted(st));
+        return keepable && ::renameat(dir, name.c_str(), dir, backup.c_str()) == 0;
+    }
+    if (errno != ENOENT) {
+        return false;
     }
     UniqueFd fd(::openat(dir, backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          kFileMode));
@@ -113,10 +164,26 @@ std::vector<std::string> entryNames(int dir) {
     }
     ::rewinddir(stream);
     while (const dirent* entry = ::readdir(stream)) {
-        names.emplace_back(entry->d_name);
+        const std::string_view entryName = entry->d_name;
+        if (entryName != "." && entryName != "..") {
+            names.emplace_back(entryName);
+        }
     }
     ::closedir(stream);
     return names;
+}
+
+// The entries of the overrides directory and of every directory in it.
+std::size_t countEntries(int overridesDir) {
+    const std::vector<std::string> names = entryNames(overridesDir);
+    std::size_t count = names.size();
+    for (const std::string& name : names) {
+        const UniqueFd sub(::openat(overridesDir, name.c_str(), kDirFlags));
+        if (sub) {
+            count += entryNames(sub.get()).size();
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -139,8 +206,8 @@ UniqueFd openOverridesDir(bool create) {
     return dir;
 }
 
-UniqueFd openVendorDir(int overridesDir, std::uint32_t vendor) {
-    return openSubdir(overridesDir, vendorDirName(vendor), true);
+UniqueFd openVendorDir(int overridesDir, std::uint32_t vendor, bool create) {
+    return openSubdir(overridesDir, vendorDirName(vendor), create);
 }
 
 std::string vendorDirName(std::uint32_t vendor) {
@@ -149,6 +216,17 @@ std::string vendorDirName(std::uint32_t vendor) {
 
 std::string productFileName(std::uint32_t product) {
     return hexName(kProductPrefix, product);
+}
+
+bool roomForOverride(int overridesDir, std::uint32_t vendor, const std::string& name) {
+    // A new vendor directory comes with its override file and backup.
+    std::size_t added = 3;
+    const UniqueFd vendorDir = openVendorDir(overridesDir, vendor, false);
+    if (vendorDir) {
+        added = (exists(vendorDir.get(), name) ? 0 : 1) +
+                (exists(vendorDir.get(), name + std::string(kBackupSuffix)) ? 0 : 1);
+    }
+    return countEntries(overridesDir) + added <= kMaxEntries;
 }
 
 bool installOverride(int vendorDir, const std::string& name, std::span<const char> payload) {
@@ -169,11 +247,16 @@ bool installOverride(int vendorDir, const std::string& name, std::span<const cha
 
 bool restoreOverride(int vendorDir, const std::string& name) {
     const std::string backup = name + std::string(kBackupSuffix);
-    if (!exists(vendorDir, backup)) {
-        return true;
+    struct stat st {};
+    if (!statEntry(vendorDir, backup, st)) {
+        return errno == ENOENT; // no backup: the override file is not this tool's
     }
     bool restored = false;
-    if (backupIsEmpty(vendorDir, backup)) {
+    if (S_ISREG(st.st_mode) && !isTrusted(st)) {
+        return false;
+    }
+    // An empty backup records that there was no override file before the first install.
+    if (S_ISREG(st.st_mode) && st.st_size == 0) {
         restored = removeEntry(vendorDir, name) && removeEntry(vendorDir, backup);
     } else {
         restored = ::renameat(vendorDir, backup.c_str(), vendorDir, name.c_str()) == 0;
@@ -183,9 +266,19 @@ bool restoreOverride(int vendorDir, const std::string& name) {
 
 bool copyFileTo(int vendorDir, const std::string& name, int out) {
     UniqueFd fd(::openat(vendorDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) {
+        // Missing, or a symbolic link, which is never followed: there is nothing to copy.
+        return errno == ENOENT || errno == ELOOP;
+    }
     struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd.get(), &st) != 0) {
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
         return true;
+    }
+    if (!isTrusted(st)) {
+        return false;
     }
     std::array<char, kCopyChunk> chunk{};
     for (;;) {
@@ -199,17 +292,13 @@ bool copyFileTo(int vendorDir, const std::string& name, int out) {
     }
 }
 
-bool removeAllOverrides() {
-    const UniqueFd overrides = openOverridesDir(false);
-    if (!overrides) {
-        return errno == ENOENT;
-    }
+bool removeAllOverrides(int overridesDir) {
     bool allRestored = true;
-    for (const std::string& vendorName : entryNames(overrides.get())) {
+    for (const std::string& vendorName : entryNames(overridesDir)) {
         if (!vendorName.starts_with(kVendorPrefix)) {
             continue;
         }
-        const UniqueFd vendorDir(::openat(overrides.get(), vendorName.c_str(), kDirFlags));
+        const UniqueFd vendorDir(::openat(overridesDir, vendorName.c_str(), kDirFlags));
         if (!vendorDir) {
             continue;
         }
@@ -221,4 +310,21 @@ bool removeAllOverrides() {
         }
     }
     return allRestored;
+}
+
+void removeLeftoverTemporaries(int overridesDir) {
+    for (const std::string& vendorName : entryNames(overridesDir)) {
+        if (!vendorName.starts_with(kVendorPrefix)) {
+            continue;
+        }
+        const UniqueFd vendorDir(::openat(overridesDir, vendorName.c_str(), kDirFlags));
+        if (!vendorDir) {
+            continue;
+        }
+        for (const std::string& entry : entryNames(vendorDir.get())) {
+            if (isTemporaryName(entry)) {
+                ::unlinkat(vendorDir.get(), entry.c_str(), 0);
+            }
+        }
+    }
 }

@@ -13,14 +13,20 @@
 #include <string_view>
 
 // Opens the overrides directory fixed at build time, creating it (mode 0755, with parents) when
-// `create` is set. Answers an invalid descriptor when it is missing or cannot be opened.
+// `create` is set. Answers an invalid descriptor when it is missing (errno ENOENT) or cannot be
+// opened.
 UniqueFd openOverridesDir(bool create);
 
-// Creates (mode 0755, when missing) and opens the vendor's directory below the overrides directory.
-UniqueFd openVendorDir(int overridesDir, std::uint32_t vendor);
+// Opens the vendor's directory below the overrides directory, creating it (mode 0755) when
+// `create` is set and it is missing. Invalid, with errno ENOENT, when it is missing.
+UniqueFd openVendorDir(int overridesDir, std::uint32_t vendor, bool create);
 
 std::string vendorDirName(std::uint32_t vendor);
 std::string productFileName(std::uint32_t product);
+
+// Whether installing the override file `name` of `vendor` keeps the tree below the overrides
+// directory within its bound of entries.
+bool roomForOverride(int overridesDir, std::uint32_t vendor, const std::string& name);
 
 // Installs `payload` as the override file `name`. The file is replaced atomically, never left
 // half-written; the first install keeps the earlier file, or an empty file if there was none, as
@@ -32,11 +38,14 @@ bool installOverride(int vendorDir, const std::string& name, std::span<const cha
 bool restoreOverride(int vendorDir, const std::string& name);
 
 // Copies the file `name`, when it exists as a regular file, to `out`. A missing file copies nothing
-// and succeeds.
+// and succeeds; a file with a second link or of another owner than root is refused.
 bool copyFileTo(int vendorDir, const std::string& name, int out);
 
-// Restores every backed-up override file of every vendor. A missing overrides directory has
-// nothing to restore.
-bool removeAllOverrides();
+// Restores every backed-up override file of every vendor.
+bool removeAllOverrides(int overridesDir);
+
+// Deletes the temporary files that a run ended midway left in any vendor directory. Only safe
+// while holding the request lock, when no other run can be writing one.
+void removeLeftoverTemporaries(int overridesDir);
 
 inline constexpr std::string_view kBackupSuffix = ".bak";

@@ -1,8 +1,9 @@
 #include "Privilege.h"
 
-#include "InstallCommand.h"
+#include "Caller.h"
 #include "InstallConfig.h"
 #include "IoUtil.h"
+#include "RequestLock.h"
 
 #include <array>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +19,10 @@ namespace {
 
 constexpr std::size_t kInitialPathSize = 1024;
 constexpr std::size_t kRelayChunk = 1024;
-constexpr mode_t kNoGroupOtherWrite = 0022;
+constexpr mode_t kGroupOtherWrite = 0022;
+// Set-user-ID root, run by root and the administrators' group only.
+constexpr mode_t kRepairedMode = 04750;
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // The exit status to end with after the privileged copy: its own, or the setup failure when it was
 // ended by a signal or could not be waited for.
@@ -27,13 +30,16 @@ int exitStatusOf(pid_t child) {
     return waitForExit(child).value_or(kStatusSetupFailed);
 }
 
-// Moves bytes both ways until the copy's output has ended.
-// The copy's output is drained while input is being forwarded: the copy may answer before it has
-// read all that the application sent, and two full pipes would otherwise wait on each other.
-void relay(UniqueFd toCopy, UniqueFd fromCopy) {
+// Moves bytes both ways until the copy's output has ended, starting with `first`, the part of the
+// request already read here. The copy's output is drained while input is being forwarded: the copy
+// may answer before it has read all that the application sent, and two full pipes would otherwise
+// wait on each other.
+void relay(UniqueFd toCopy, UniqueFd fromCopy, const InstallCommand& first) {
     std::array<char, kRelayChunk> chunk{};
-    std::string_view pending; // input read but not yet taken by the copy
     std::array<char, kRelayChunk> pendingBuffer{};
+    static_assert(sizeof first <= kRelayChunk);
+    std::memcpy(pendingBuffer.data(), &first, sizeof first);
+    std::string_view pending(pendingBuffer.data(), sizeof first); // not yet taken by the copy
     bool inputOpen = true;
     ::fcntl(toCopy.get(), F_SETFL, O_NONBLOCK);
     while (fromCopy || toCopy) {
@@ -96,6 +102,49 @@ void relay(UniqueFd toCopy, UniqueFd fromCopy) {
     }
 }
 
+// A directory on the way to the executable: root's own, and no one else may change its entries
+// (a sticky directory lets no one else rename or delete the root-owned entry that is followed).
+bool isTrustedDirectory(const struct stat& st) {
+    return S_ISDIR(st.st_mode) && st.st_uid == 0 &&
+           ((st.st_mode & kGroupOtherWrite) == 0 || (st.st_mode & S_ISVTX) != 0);
+}
+
+// Opens the running executable, with `flags`, when it is a file that only root can have put where
+// it is: a plain file of root's own with one link, at `ownPath`, reached from the root directory
+// through trusted directories without a symbolic link. The checks and the answer work on the
+// running file itself (/proc/self/exe), never on a path resolved again, so a directory swapped
+// meanwhile can only make the check fail.
+UniqueFd openTrustedExecutable(const std::string& ownPath, int flags) {
+    UniqueFd self(::open("/proc/self/exe", flags | O_CLOEXEC));
+    struct stat selfStat {};
+    if (!self || ::fstat(self.get(), &selfStat) != 0 || !S_ISREG(selfStat.st_mode) ||
+        selfStat.st_uid != 0 || selfStat.st_nlink != 1 || !ownPath.starts_with('/')) {
+        return {};
+    }
+    UniqueFd dir(::open("/", kDirFlags));
+    std::string_view rest = std::string_view(ownPath).substr(1);
+    for (;;) {
+        struct stat dirStat {};
+        if (!dir || ::fstat(dir.get(), &dirStat) != 0 || !isTrustedDirectory(dirStat)) {
+            return {};
+        }
+        const std::size_t slash = rest.find('/');
+        const std::string component(rest.substr(0, slash));
+        if (component.empty() || component == "." || component == "..") {
+            return {};
+        }
+        if (slash == std::string_view::npos) {
+            struct stat entryStat {};
+            const bool same =
+                ::fstatat(dir.get(), component.c_str(), &entryStat, AT_SYMLINK_NOFOLLOW) == 0 &&
+                entryStat.st_dev == selfStat.st_dev && entryStat.st_ino == selfStat.st_ino;
+            return same ? std::move(self) : UniqueFd();
+        }
+        dir = UniqueFd(::openat(dir.get(), component.c_str(), kDirFlags));
+        rest.remove_prefix(slash + 1);
+    }
+}
+
 } // namespace
 
 int ownExecutablePath(std::string& path) {
@@ -128,7 +177,12 @@ bool acceptToken() {
            pid == ::getppid() && uid == ::getuid();
 }
 
-int relayToPrivilegedCopy(const std::string& ownPath) {
+int relayToPrivilegedCopy(const std::string& ownPath, const InstallCommand& command) {
+    // The privileged copy would refuse to repair this executable: asking for a password first
+    // would only have the user authorise a request that then fails.
+    if (!openTrustedExecutable(ownPath, O_PATH)) {
+        return kStatusSetupFailed;
+    }
     Pipe input;
     Pipe output;
     Pipe execFailure; // carries errno from a child whose exec failed; closes on a successful exec
@@ -160,28 +214,17 @@ int relayToPrivilegedCopy(const std::string& ownPath) {
         exitStatusOf(child);
         return kStatusSetupFailed;
     }
-    relay(std::move(input.write), std::move(output.read));
+    relay(std::move(input.write), std::move(output.read), command);
     return exitStatusOf(child);
 }
 
-int selfRepair(const std::string& ownPath) {
-    // Only a copy started with root's real and effective identity is the privileged copy; a
-    // setuid-root executable run by a user has root's effective identity alone.
-    if (::getuid() != 0 || ::geteuid() != 0) {
-        return kStatusSetupFailed;
-    }
-    UniqueFd self(::open(ownPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (!self || ::flock(self.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(self.get(), &st) != 0 ||
-        !S_ISREG(st.st_mode)) {
-        return kStatusSetupFailed;
-    }
-    // A repair that the file system refuses (a read-only installation, say) still lets this
-    // copy serve the request: the next request simply asks for the password again.
-    if (st.st_uid != 0) {
-        (void)::fchown(self.get(), 0, static_cast<gid_t>(-1));
+bool repairOwnExecutable(const std::string& ownPath, LockedOverrides& locked) {
+    const UniqueFd self = openTrustedExecutable(ownPath, O_RDONLY);
+    gid_t admin = 0;
+    if (!self || !administratorsGroup(admin) ||
+        lockOverrides(true, locked) != LockOutcome::Locked) {
+        return false;
     }
     // Changing the owner clears the set-user-ID bit, so the mode is set after it.
-    (void)::fchmod(self.get(), ((st.st_mode & 07777) & ~kNoGroupOtherWrite) | S_ISUID);
-    return kStatusOk;
+    return ::fchown(self.get(), 0, admin) == 0 && ::fchmod(self.get(), kRepairedMode) == 0;
 }

@@ -1,69 +1,112 @@
 #include "Request.h"
 
-#include "InstallCommand.h"
 #include "Overrides.h"
+#include "PayloadCheck.h"
 
+#include <cerrno>
 #include <new>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-bool carryOut(const InstallCommand& command, std::span<const char> payload) {
+// Reads the payload the record announces. A negative or oversized length, or a payload that ends
+// early, makes the request malformed: nothing is touched for it.
+bool readPayload(const InstallCommand& command, std::vector<char>& payload) {
+    if (command.length < 0 || command.length > kMaxPayloadBytes) {
+        return false;
+    }
+    try {
+        payload.resize(static_cast<std::size_t>(command.length));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return readFull(STDIN_FILENO, payload.data(), payload.size()) == payload.size();
+}
+
+// Copies the override file or its backup to standard output. A display without a directory, or
+// without files, has nothing to copy.
+bool carryOutRead(const InstallCommand& command) {
+    const UniqueFd overrides = openOverridesDir(false);
+    if (!overrides) {
+        return errno == ENOENT;
+    }
+    const UniqueFd vendorDir = openVendorDir(overrides.get(), command.vendor, false);
+    if (!vendorDir) {
+        return errno == ENOENT;
+    }
+    std::string name = productFileName(command.product);
+    if (command.op == InstallOpReadBackup) {
+        name += kBackupSuffix;
+    }
+    return copyFileTo(vendorDir.get(), name, STDOUT_FILENO);
+}
+
+bool carryOutWriteOrRemove(const InstallCommand& command, int overridesDir,
+                           std::span<const char> payload) {
+    const bool install = command.op == InstallOpWrite && !payload.empty();
+    const std::string name = productFileName(command.product);
+    if (install && !roomForOverride(overridesDir, command.vendor, name)) {
+        return false;
+    }
+    const UniqueFd vendorDir = openVendorDir(overridesDir, command.vendor, install);
+    if (!vendorDir) {
+        return !install && errno == ENOENT; // nothing installed for this vendor: nothing to remove
+    }
+    return install ? installOverride(vendorDir.get(), name, payload)
+                   : restoreOverride(vendorDir.get(), name);
+}
+
+bool carryOut(const InstallCommand& command, std::span<const char> payload,
+              LockedOverrides& locked) {
     switch (command.op) {
     case InstallOpProbe:
         return true;
-    case InstallOpRemoveAll:
-        return removeAllOverrides();
-    case InstallOpWrite:
-    case InstallOpRemove:
     case InstallOpRead:
     case InstallOpReadBackup:
+        return carryOutRead(command);
+    case InstallOpWrite:
+        if (!payload.empty() && !looksLikePropertyList(payload)) {
+            return false;
+        }
+        break;
+    case InstallOpRemove:
+    case InstallOpRemoveAll:
         break;
     default:
         return false;
     }
-    const UniqueFd overrides = openOverridesDir(true);
-    if (!overrides) {
-        return false;
+    const bool install = command.op == InstallOpWrite && !payload.empty();
+    if (!locked.lock) {
+        const LockOutcome outcome = lockOverrides(install, locked);
+        if (outcome == LockOutcome::Missing) {
+            return true; // no overrides directory: nothing to restore
+        }
+        if (outcome == LockOutcome::Failed) {
+            return false;
+        }
     }
-    const UniqueFd vendorDir = openVendorDir(overrides.get(), command.vendor);
-    if (!vendorDir) {
-        return false;
+    removeLeftoverTemporaries(locked.dir.get());
+    if (command.op == InstallOpRemoveAll) {
+        return removeAllOverrides(locked.dir.get());
     }
-    const std::string name = productFileName(command.product);
-    switch (command.op) {
-    case InstallOpWrite:
-        return installOverride(vendorDir.get(), name, payload);
-    case InstallOpRemove:
-        return restoreOverride(vendorDir.get(), name);
-    case InstallOpRead:
-        return copyFileTo(vendorDir.get(), name, STDOUT_FILENO);
-    default:
-        return copyFileTo(vendorDir.get(), name + std::string(kBackupSuffix), STDOUT_FILENO);
-    }
+    return carryOutWriteOrRemove(command, locked.dir.get(), payload);
 }
 
 } // namespace
 
-int serveRequest() {
-    InstallCommand command{};
-    if (readFull(STDIN_FILENO, &command, sizeof command) != sizeof command) {
-        return kStatusShortRecord;
-    }
-    // A request that announces a negative or oversized payload, or whose payload ends early, is
-    // malformed: nothing is touched for it.
-    if (command.length < 0 || command.length > kMaxPayloadBytes) {
-        return kStatusFailed;
-    }
+bool readCommand(InstallCommand& command) {
+    return readFull(STDIN_FILENO, &command, sizeof command) == sizeof command;
+}
+
+bool isReadOp(std::int32_t op) {
+    return op == InstallOpRead || op == InstallOpReadBackup;
+}
+
+int serveRequest(const InstallCommand& command, LockedOverrides locked) {
     std::vector<char> payload;
-    try {
-        payload.resize(static_cast<std::size_t>(command.length));
-    } catch (const std::bad_alloc&) {
+    if (!readPayload(command, payload)) {
         return kStatusFailed;
     }
-    if (readFull(STDIN_FILENO, payload.data(), payload.size()) != payload.size()) {
-        return kStatusFailed;
-    }
-    return carryOut(command, payload) ? kStatusOk : kStatusFailed;
+    return carryOut(command, payload, locked) ? kStatusOk : kStatusFailed;
 }

@@ -2,8 +2,9 @@
 // The application starts one process per request and writes the request to its standard input;
 // at a terminal the tool also removes all custom display settings.
 
+#include "Caller.h"
 #include "InstallCommand.h"
-#include "Overrides.h"
+#include "InstallConfig.h"
 #include "Privilege.h"
 #include "Request.h"
 
@@ -30,6 +31,58 @@ bool isHelpArgument(std::string_view argument) {
     return argument == "--help" || argument == "-help" || argument == "-h" || argument == "-?";
 }
 
+// The rest of a request after the token: reads as the caller, anything else only for an
+// administrator, as root when the tool has the rights and through the privileged copy otherwise.
+int serveCaller(const std::string& ownPath) {
+    InstallCommand command{};
+    if (!readCommand(command)) {
+        return kStatusShortRecord;
+    }
+    if (isReadOp(command.op)) {
+        return becomeCaller() ? serveRequest(command) : kStatusSetupFailed;
+    }
+    if (!callerIsAdministrator()) {
+        return kStatusSetupFailed;
+    }
+    if (::geteuid() == 0) {
+        return becomeRoot() ? serveRequest(command) : kStatusSetupFailed;
+    }
+    return relayToPrivilegedCopy(ownPath, command);
+}
+
+// The privileged copy: root in every id, started by the escalation command once an administrator
+// authenticated.
+int repairAndServe(const std::string& ownPath) {
+    LockedOverrides locked;
+    if (::getuid() != 0 || ::geteuid() != 0 || !becomeRoot() ||
+        !repairOwnExecutable(ownPath, locked)) {
+        return kStatusSetupFailed;
+    }
+    InstallCommand command{};
+    if (!readCommand(command)) {
+        return kStatusShortRecord;
+    }
+    return serveRequest(command, std::move(locked));
+}
+
+int removeAllAtTerminal() {
+    if (!callerIsAdministrator()) {
+        std::fprintf(stderr,
+                     "Only root and members of the group \"%s\" may remove custom display "
+                     "settings.\n",
+                     kAdminGroupName);
+        return kStatusSetupFailed;
+    }
+    if (!becomeRoot()) {
+        std::fputs("Removing custom display settings needs root rights: run this as root.\n",
+                   stderr);
+        return kStatusSetupFailed;
+    }
+    std::fputs("Removing all custom display settings!\n", stderr);
+    constexpr std::uint32_t kUnused = 0xffffffffU;
+    return serveRequest(InstallCommand{InstallOpRemoveAll, kUnused, kUnused, 0});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -47,8 +100,7 @@ int main(int argc, char** argv) {
     if (argc == 2) {
         const std::string_view argument = argv[1];
         if (argument == kSelfRepairArgument) {
-            const int status = selfRepair(ownPath);
-            return status == kStatusOk ? serveRequest() : status;
+            return repairAndServe(ownPath);
         }
         if (isHelpArgument(argument)) {
             std::fprintf(stderr, "Use %s --removeall to remove all custom display settings.\n",
@@ -56,16 +108,12 @@ int main(int argc, char** argv) {
             return kStatusOk;
         }
         if (argument == "--removeall") {
-            std::fputs("Removing all custom display settings!\n", stderr);
-            return removeAllOverrides() ? kStatusOk : kStatusFailed;
+            return removeAllAtTerminal();
         }
     }
 
     if (!acceptToken()) {
         return kStatusSetupFailed;
     }
-    if (::geteuid() == 0) {
-        return serveRequest();
-    }
-    return relayToPrivilegedCopy(ownPath);
+    return serveCaller(ownPath);
 }

@@ -56,11 +56,12 @@ class InstallOtherArguments : public ServedRequestFixture,
                               public ::testing::WithParamInterface<std::vector<std::string>> {};
 
 TEST_P(InstallOtherArguments, ServeTheRequestOnStandardInput) {
-    const ToolOutcome served = runWith(
-        toolPath(), GetParam(), makeRequest(kWrite, kVendor, kProduct, "payload", ::getuid()));
+    const std::string payload = plistPayload("payload");
+    const ToolOutcome served = runWith(toolPath(), GetParam(),
+                                       makeRequest(kWrite, kVendor, kProduct, payload, ::getuid()));
     EXPECT_EQ(served.exitStatus, kOk);
     EXPECT_EQ(served.err, "");
-    EXPECT_EQ(readFile(overrideFile(kVendor, kProduct)), "payload");
+    EXPECT_EQ(readFile(overrideFile(kVendor, kProduct)), payload);
 }
 
 TEST_P(InstallOtherArguments, WaitForATokenOnStandardInput) {

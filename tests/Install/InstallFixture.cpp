@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +53,12 @@ std::filesystem::path InstallFixture::backupFile(std::uint32_t vendor, std::uint
     return overrideFile(vendor, product).string() + ".bak";
 }
 
+TreeSnapshot InstallFixture::snapshotOverrides() {
+    TreeSnapshot snapshot = snapshotTree(overridesRoot());
+    snapshot.erase(std::filesystem::relative(overridesDir() / ".lock", overridesRoot()).string());
+    return snapshot;
+}
+
 ToolOutcome InstallFixture::request(std::int32_t op, std::uint32_t vendor, std::uint32_t product,
                                     std::string_view payload) {
     return send(makeRequest(op, vendor, product, payload, ::getuid()));
@@ -70,6 +78,22 @@ void ServedRequestFixture::SetUp() {
                         "for them through the escalation command otherwise: run as root";
     }
     InstallFixture::SetUp();
+}
+
+std::string plistPayload(std::string_view marker) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n\t<key>marker</key>\n\t<string>" +
+           std::string(marker) + "</string>\n</dict>\n</plist>\n";
+}
+
+gid_t adminGroup() {
+    const group* found = ::getgrnam(VANTORIX_TEST_ADMIN_GROUP);
+    if (found == nullptr) {
+        throw std::runtime_error("no group " VANTORIX_TEST_ADMIN_GROUP " on this system");
+    }
+    return found->gr_gid;
 }
 
 std::string readFile(const std::filesystem::path& path) {

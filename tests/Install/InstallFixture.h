@@ -45,6 +45,10 @@ protected:
     static std::filesystem::path overrideFile(std::uint32_t vendor, std::uint32_t product);
     static std::filesystem::path backupFile(std::uint32_t vendor, std::uint32_t product);
 
+    // Every entry below the overrides root but the request lock, which the first request that
+    // changes files creates and which is no override.
+    static TreeSnapshot snapshotOverrides();
+
     // Sends a well-formed request with a token of this process.
     static ToolOutcome request(std::int32_t op, std::uint32_t vendor, std::uint32_t product,
                                std::string_view payload = {});
@@ -57,6 +61,13 @@ class ServedRequestFixture : public InstallFixture {
 protected:
     void SetUp() override;
 };
+
+// An install payload as the tool accepts it: the start of an XML property list with a dictionary
+// at its root, carrying `marker` so that tests can tell payloads apart.
+std::string plistPayload(std::string_view marker);
+
+// The administrators' group that the tool under test was built with.
+gid_t adminGroup();
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, std::string_view content);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <random>
+#include <span>
 #include <sys/stat.h>
 
 using namespace installop;
@@ -34,10 +35,11 @@ class InstallFileNames : public ServedRequestFixture,
 
 TEST_P(InstallFileNames, AreLowerCaseHexadecimalWithoutLeadingZeros) {
     const NameCase& names = GetParam();
-    ASSERT_EQ(request(kWrite, names.vendor, names.product, "payload").exitStatus, kOk);
-    EXPECT_EQ(entriesOf(overridesDir()), std::set<std::string>{names.vendorDir});
+    ASSERT_EQ(request(kWrite, names.vendor, names.product, plistPayload("payload")).exitStatus,
+              kOk);
+    EXPECT_EQ(entriesOf(overridesDir()), (std::set<std::string>{".lock", names.vendorDir}));
     const std::filesystem::path file = overridesDir() / names.vendorDir / names.productFile;
-    EXPECT_EQ(readFile(file), "payload");
+    EXPECT_EQ(readFile(file), plistPayload("payload"));
     EXPECT_EQ(entriesOf(file.parent_path()),
               (std::set<std::string>{names.productFile, std::string(names.productFile) + ".bak"}));
 }
@@ -72,13 +74,13 @@ TEST_P(InstallLifecycle, BackupKeepsTheStateBeforeTheFirstInstallUntilRemoved) {
     const std::string expectedBackup = hadEarlier ? earlier : "";
     const std::set<std::string> both{nameOf(file), nameOf(backup)};
 
-    ASSERT_EQ(request(kWrite, kVendor, kProduct, "first").exitStatus, kOk);
-    EXPECT_EQ(readFile(file), "first");
+    ASSERT_EQ(request(kWrite, kVendor, kProduct, plistPayload("first")).exitStatus, kOk);
+    EXPECT_EQ(readFile(file), plistPayload("first"));
     EXPECT_EQ(readFile(backup), expectedBackup);
     EXPECT_EQ(entriesOf(vendorDir(kVendor)), both); // and no temporary file left behind
 
-    ASSERT_EQ(request(kWrite, kVendor, kProduct, "second").exitStatus, kOk);
-    EXPECT_EQ(readFile(file), "second");
+    ASSERT_EQ(request(kWrite, kVendor, kProduct, plistPayload("second")).exitStatus, kOk);
+    EXPECT_EQ(readFile(file), plistPayload("second"));
     EXPECT_EQ(readFile(backup), expectedBackup);
     EXPECT_EQ(entriesOf(vendorDir(kVendor)), both);
 
@@ -107,9 +109,9 @@ class InstallRemoveWithoutBackup : public ServedRequestFixture,
 
 TEST_P(InstallRemoveWithoutBackup, LeavesAFileItDidNotInstallAlone) {
     writeFile(overrideFile(kVendor, kProduct), "placed by someone else");
-    const TreeSnapshot before = snapshotTree(overridesRoot());
+    const TreeSnapshot before = snapshotOverrides();
     EXPECT_EQ(request(GetParam(), kVendor, kProduct).exitStatus, kOk);
-    EXPECT_EQ(snapshotTree(overridesRoot()), before);
+    EXPECT_EQ(snapshotOverrides(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(, InstallRemoveWithoutBackup, ::testing::Values(kRemove, kWrite),
@@ -121,15 +123,15 @@ INSTANTIATE_TEST_SUITE_P(, InstallRemoveWithoutBackup, ::testing::Values(kRemove
 TEST_F(InstallFiles, FailedInstallLeavesNoTemporaryAndNoBackup) {
     // A directory where the override file belongs can be neither kept as backup nor replaced.
     std::filesystem::create_directories(overrideFile(kVendor, kProduct));
-    const TreeSnapshot before = snapshotTree(overridesRoot());
-    EXPECT_EQ(request(kWrite, kVendor, kProduct, "payload").exitStatus, kFailed);
-    EXPECT_EQ(snapshotTree(overridesRoot()), before);
+    const TreeSnapshot before = snapshotOverrides();
+    EXPECT_EQ(request(kWrite, kVendor, kProduct, plistPayload("payload")).exitStatus, kFailed);
+    EXPECT_EQ(snapshotOverrides(), before);
 }
 
 TEST_F(InstallFiles, ModesAre0755And0644WhateverTheCallersUmask) {
     ToolRun run;
     run.executable = toolPath();
-    run.input = makeRequest(kWrite, kVendor, kProduct, "payload", ::getuid());
+    run.input = makeRequest(kWrite, kVendor, kProduct, plistPayload("payload"), ::getuid());
     run.umask = 077;
     ASSERT_EQ(runTool(run).exitStatus, kOk);
     for (const std::filesystem::path& dir :
@@ -143,8 +145,9 @@ TEST_F(InstallFiles, ModesAre0755And0644WhateverTheCallersUmask) {
 TEST_F(InstallFiles, OneMebibytePayloadRoundTrips) {
     std::mt19937 random(1552);
     std::uniform_int_distribution<int> byte(0, 255);
-    std::string payload(1 << 20, '\0');
-    for (char& c : payload) {
+    std::string payload = plistPayload("random bytes follow");
+    payload.resize(1 << 20);
+    for (char& c : std::span(payload).subspan(plistPayload("random bytes follow").size())) {
         c = static_cast<char>(byte(random));
     }
     ASSERT_EQ(request(kWrite, kVendor, kProduct, payload).exitStatus, kOk);
@@ -167,20 +170,24 @@ class InstallRead : public ServedRequestFixture, public ::testing::WithParamInte
 TEST_P(InstallRead, CopiesTheFileToStandardOutputAndChangesNothing) {
     writeFile(overrideFile(kVendor, kProduct), "current override");
     writeFile(backupFile(kVendor, kProduct), "backed-up override");
-    const TreeSnapshot before = snapshotTree(overridesRoot());
+    const TreeSnapshot before = snapshotOverrides();
     const ToolOutcome read = request(GetParam().op, kVendor, kProduct);
     EXPECT_EQ(read.exitStatus, kOk);
     EXPECT_EQ(read.out, GetParam().expected);
-    EXPECT_EQ(snapshotTree(overridesRoot()), before);
+    EXPECT_EQ(snapshotOverrides(), before);
 }
 
-TEST_P(InstallRead, OfAMissingFileSucceedsWithoutOutputAndCreatesTheVendorDir) {
+TEST_P(InstallRead, OfAMissingFileSucceedsWithoutOutputAndCreatesNothing) {
     const ToolOutcome read = request(GetParam().op, kVendor, kProduct);
     EXPECT_EQ(read.exitStatus, kOk);
     EXPECT_EQ(read.out, "");
-    EXPECT_EQ(modeOf(overridesDir()), 0755U);
-    EXPECT_EQ(modeOf(vendorDir(kVendor)), 0755U);
-    EXPECT_EQ(entriesOf(vendorDir(kVendor)), std::set<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(overridesRoot()));
+
+    std::filesystem::create_directories(vendorDir(kVendor));
+    const TreeSnapshot before = snapshotOverrides();
+    EXPECT_EQ(request(GetParam().op, kVendor, kProduct).exitStatus, kOk);
+    EXPECT_EQ(request(GetParam().op, kVendor + 1, kProduct).exitStatus, kOk);
+    EXPECT_EQ(snapshotOverrides(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(, InstallRead,
@@ -209,9 +216,10 @@ protected:
 
 TEST_P(InstallRemoveAll, RestoresEveryBackupOfEveryVendorAndIgnoresOtherNames) {
     writeFile(overrideFile(kVendor, kProduct), "earlier override");
-    ASSERT_EQ(request(kWrite, kVendor, kProduct, "installed over it").exitStatus, kOk);
-    ASSERT_EQ(request(kWrite, kVendor, 1, "installed fresh").exitStatus, kOk);
-    ASSERT_EQ(request(kWrite, 0x10ac, 0xa0c5, "other vendor").exitStatus, kOk);
+    ASSERT_EQ(request(kWrite, kVendor, kProduct, plistPayload("installed over it")).exitStatus,
+              kOk);
+    ASSERT_EQ(request(kWrite, kVendor, 1, plistPayload("installed fresh")).exitStatus, kOk);
+    ASSERT_EQ(request(kWrite, 0x10ac, 0xa0c5, plistPayload("other vendor")).exitStatus, kOk);
     writeFile(overrideFile(0x10ac, 7), "no backup: not ours");
     for (const char* ignored :
          {"DisplayVendorID-610/Other.bak", "DisplayVendorID-610/DisplayProductID-9.bak.old",

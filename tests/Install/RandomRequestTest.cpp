@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kRequests = 300;
 constexpr std::uint32_t kDefaultSeed = 20240611;
-constexpr std::int32_t kLargestPayload = 16 * 1024 * 1024;
+constexpr std::int32_t kLargestPayload = 1024 * 1024;
 constexpr std::size_t kLongestSentPayload = 5000;
 
 std::uint32_t seedFromEnvironment() {
@@ -45,7 +45,7 @@ public:
         const std::int32_t length = nextLength();
         std::string request =
             token + makeRecord(pick(-1, 8), pickFrom(kIds), pickFrom(kIds), length) +
-            bytes(std::min<std::size_t>(std::max(length, 0), kLongestSentPayload));
+            payload(std::min<std::size_t>(std::max(length, 0), kLongestSentPayload));
         if (chance(4)) {
             request.resize(pick(0, static_cast<int>(request.size()) - 1));
         }
@@ -77,6 +77,13 @@ private:
         default:
             return pick(65, 200);
         }
+    }
+
+    // Half of the payloads begin as a property list, so that installs get past the tool's check.
+    std::string payload(std::size_t count) {
+        std::string text = chance(2) ? plistPayload("random") : std::string();
+        text.resize(std::min(text.size(), count));
+        return text + bytes(count - text.size());
     }
 
     std::string bytes(std::size_t count) {
@@ -115,7 +122,7 @@ TEST_F(InstallRandomRequests, NeverCrashAndChangeNothingUnlessServed) {
     for (int i = 0; i < kRequests; ++i) {
         const std::string input = generator.next();
         SCOPED_TRACE("request " + std::to_string(i) + ": " + hexPrefix(input));
-        const TreeSnapshot before = snapshotTree(overridesRoot());
+        const TreeSnapshot before = snapshotOverrides();
         const ToolOutcome outcome = send(input);
         ASSERT_TRUE(outcome.exitStatus.has_value()) << "ended by signal " << outcome.signal;
         const int status = *outcome.exitStatus;
@@ -123,7 +130,7 @@ TEST_F(InstallRandomRequests, NeverCrashAndChangeNothingUnlessServed) {
         ASSERT_TRUE(status == kOk || status == kShortRecord || status == kFailed ||
                     status == kRefused)
             << "status " << status;
-        const TreeSnapshot after = snapshotTree(overridesRoot());
+        const TreeSnapshot after = snapshotOverrides();
         if (status != kOk) {
             ASSERT_EQ(after, before);
         }

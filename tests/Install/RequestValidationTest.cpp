@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint32_t kVendor = 1552;
 constexpr std::uint32_t kProduct = 40976;
-constexpr std::int32_t kLargestPayload = 16 * 1024 * 1024;
+constexpr std::int32_t kLargestPayload = 1024 * 1024;
 
 // --- Operation codes ---
 
@@ -76,8 +76,8 @@ class InstallMalformedPayload : public ServedRequestFixture,
 TEST_P(InstallMalformedPayload, FailsWithStatus4AndChangesNothing) {
     // An installed override with its backup: a served write, remove or remove-all would change it.
     writeFile(overrideFile(kVendor, kProduct), "earlier override");
-    ASSERT_EQ(request(kWrite, kVendor, kProduct, "installed").exitStatus, kOk);
-    const TreeSnapshot before = snapshotTree(overridesRoot());
+    ASSERT_EQ(request(kWrite, kVendor, kProduct, plistPayload("installed")).exitStatus, kOk);
+    const TreeSnapshot before = snapshotOverrides();
 
     const PayloadCase& bad = GetParam();
     const ToolOutcome outcome =
@@ -85,7 +85,7 @@ TEST_P(InstallMalformedPayload, FailsWithStatus4AndChangesNothing) {
              std::string(bad.sent, 'p'));
     EXPECT_EQ(outcome.exitStatus, kFailed);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(snapshotTree(overridesRoot()), before);
+    EXPECT_EQ(snapshotOverrides(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
 using InstallPayloadLimit = ServedRequestFixture;
 
 TEST_F(InstallPayloadLimit, LargestPayloadIsInstalled) {
-    const std::string payload(kLargestPayload, 'x');
+    std::string payload = plistPayload("padded");
+    payload.resize(kLargestPayload, ' ');
     EXPECT_EQ(request(kWrite, kVendor, kProduct, payload).exitStatus, kOk);
     EXPECT_EQ(std::filesystem::file_size(overrideFile(kVendor, kProduct)), payload.size());
 }

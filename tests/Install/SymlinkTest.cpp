@@ -64,7 +64,8 @@ protected:
 TEST_P(InstallSymlink, IsNeverFollowed) {
     const TreeSnapshot before = snapshotTree(scratchDir());
     const ToolOutcome outcome =
-        request(GetParam().op, kVendor, kProduct, GetParam().op == kWrite ? "new override" : "");
+        request(GetParam().op, kVendor, kProduct,
+                GetParam().op == kWrite ? plistPayload("new override") : std::string());
     EXPECT_EQ(outcome.exitStatus, GetParam().status);
     EXPECT_EQ(outcome.out, ""); // nothing from outside is revealed
     EXPECT_EQ(snapshotTree(scratchDir()), before);
@@ -103,9 +104,9 @@ TEST_F(InstallSymlinkedOverride, IsReplacedByTheInstalledFileAndComesBackOnRemov
     std::filesystem::create_directories(file.parent_path());
     std::filesystem::create_symlink(target, file);
 
-    ASSERT_EQ(request(kWrite, kVendor, kProduct, "new override").exitStatus, kOk);
+    ASSERT_EQ(request(kWrite, kVendor, kProduct, plistPayload("new override")).exitStatus, kOk);
     EXPECT_FALSE(isSymlink(file));
-    EXPECT_EQ(readFile(file), "new override");
+    EXPECT_EQ(readFile(file), plistPayload("new override"));
     EXPECT_TRUE(isSymlink(backupFile(kVendor, kProduct)));
 
     ASSERT_EQ(request(kRemove, kVendor, kProduct).exitStatus, kOk);

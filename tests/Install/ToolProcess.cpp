@@ -10,9 +10,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -26,6 +26,7 @@ constexpr std::string_view kTokenMagic = "VTRAUTH1";
 constexpr std::size_t kTokenRandomBytes = 16;
 constexpr std::size_t kChunk = 65536;
 constexpr std::chrono::milliseconds kNoLimit = std::chrono::hours(24);
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 void openPipe(Pipe& pipe) {
     if (!pipe.open()) {
@@ -40,8 +41,8 @@ template <typename T> void appendBytes(std::string& bytes, T value) {
 }
 
 // Only async-signal-safe calls: the child of a fork may not allocate.
-[[noreturn]] void becomeTool(const ToolRun& run, char* const* argv, int in, int out, int err,
-                             int failure) {
+[[noreturn]] void becomeTool(const ToolRun& run, const char* executable, char* const* argv, int in,
+                             int out, int err, int failure) {
     int error = 0;
     if (::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
         ::dup2(err, STDERR_FILENO) < 0) {
@@ -52,13 +53,14 @@ template <typename T> void appendBytes(std::string& bytes, T value) {
     if (error == 0 && run.umask) {
         ::umask(*run.umask);
     }
-    if (error == 0 && run.user &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(*run.user, *run.user, *run.user) != 0 ||
-         ::setresuid(*run.user, *run.user, *run.user) != 0)) {
-        error = errno;
+    if (error == 0 && run.openFiles) {
+        const rlimit limit{*run.openFiles, *run.openFiles};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            error = errno;
+        }
     }
     if (error == 0) {
-        ::execve(run.executable.c_str(), argv, environ);
+        ::execve(executable, argv, environ);
         error = errno;
     }
     (void)::write(failure, &error, sizeof error);
@@ -128,8 +130,21 @@ ToolOutcome runTool(const ToolRun& run) {
     std::signal(SIGPIPE, SIG_IGN);
 
     std::vector<std::string> words;
-    words.push_back(run.argv0.empty() ? run.executable : run.argv0);
+    if (run.user) {
+        words = {kSetpriv, "--reuid=" + std::to_string(*run.user),
+                 "--regid=" + std::to_string(run.group.value_or(*run.user))};
+        std::string groups;
+        for (const gid_t group : run.groups) {
+            groups += (groups.empty() ? "" : ",") + std::to_string(group);
+        }
+        words.push_back(groups.empty() ? "--clear-groups" : "--groups=" + groups);
+        words.emplace_back("--");
+        words.push_back(run.executable);
+    } else {
+        words.push_back(run.argv0.empty() ? run.executable : run.argv0);
+    }
     words.insert(words.end(), run.arguments.begin(), run.arguments.end());
+    const std::string executable = run.user ? kSetpriv : run.executable;
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (std::string& word : words) {
@@ -150,8 +165,11 @@ ToolOutcome runTool(const ToolRun& run) {
         throw std::system_error(errno, std::generic_category(), "fork");
     }
     if (child == 0) {
-        becomeTool(run, argv.data(), in.read.get(), out.write.get(), err.write.get(),
-                   failure.write.get());
+        becomeTool(run, executable.c_str(), argv.data(), in.read.get(), out.write.get(),
+                   err.write.get(), failure.write.get());
+    }
+    if (run.started) {
+        run.started(child);
     }
     in.read.reset();
     out.write.reset();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,14 @@ struct ToolRun {
     std::vector<std::string> arguments; // after argv[0]
     std::string argv0;                  // empty: the executable's path
     std::string input;                  // all of standard input; it ends after these bytes
-    std::optional<uid_t> user;          // run with this user and group id, no supplementary groups
+    // Run as this user, through setpriv as an administrator would: group `group` (by default the
+    // user's id) and exactly the supplementary `groups`.
+    std::optional<uid_t> user;
+    std::optional<gid_t> group;
+    std::vector<gid_t> groups;
     std::optional<mode_t> umask;        // the file mode creation mask the tool inherits
+    std::optional<unsigned> openFiles;  // the open-files limit the tool inherits
+    std::function<void(pid_t)> started; // told the tool's process id as soon as it runs
     // Guards against a tool that never ends: it is killed once this much time has passed.
     std::optional<std::chrono::milliseconds> timeLimit;
 };
