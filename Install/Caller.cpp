@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,13 +14,19 @@
 namespace {
 
 // Enough for any group entry a system keeps; larger ones count as no group at all.
-constexpr std::size_t kGroupBufferBytes = 64 * 1024;
+constexpr std::size_t kGroupBufferBytes = std::size_t{64} * 1024;
 // Room for what a request needs: the standard streams, a few directories, the lock, one file.
 constexpr rlim_t kOpenFiles = 64;
 
-bool setLimit(int resource, rlim_t value) {
-    const rlimit limit{value, value};
-    return ::setrlimit(resource, &limit) == 0;
+// Raises a limit the caller may have lowered. Where root may not raise a hard limit (a container
+// without CAP_SYS_RESOURCE), the soft limit goes up to the hard one, and an operation the limit
+// still stops fails cleanly: files are only ever replaced whole.
+void raiseLimit(int resource, rlim_t value) {
+    rlimit limit{value, value};
+    if (::setrlimit(resource, &limit) != 0 && ::getrlimit(resource, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(resource, &limit);
+    }
 }
 
 } // namespace
@@ -66,9 +73,15 @@ bool becomeRoot() {
         return false;
     }
     ::umask(0022);
-    // A caller's low limit could otherwise cut a write short or end the request midway.
-    return setLimit(RLIMIT_FSIZE, RLIM_INFINITY) && setLimit(RLIMIT_CPU, RLIM_INFINITY) &&
-           setLimit(RLIMIT_NOFILE, kOpenFiles) && setLimit(RLIMIT_CORE, 0);
+    // A caller's low limit could otherwise cut a write short or end the request midway; a write
+    // beyond the file size limit fails rather than ending the process.
+    raiseLimit(RLIMIT_FSIZE, RLIM_INFINITY);
+    raiseLimit(RLIMIT_CPU, RLIM_INFINITY);
+    raiseLimit(RLIMIT_NOFILE, kOpenFiles);
+    std::signal(SIGXFSZ, SIG_IGN);
+    // A root process's memory never lands in a core file the caller might read.
+    const rlimit noCore{0, 0};
+    return ::setrlimit(RLIMIT_CORE, &noCore) == 0;
 }
 
 bool becomeCaller() {

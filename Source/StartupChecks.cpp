@@ -8,6 +8,7 @@
 #include "ZylResourcePath.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,6 +17,10 @@ namespace {
 
 constexpr int kAccessRead = 4;
 constexpr const char* kDisclaimed = "disclaimed";
+constexpr const char* kToolRefused =
+    "Installing display overrides is off for this run: the privileged tool refused this user. "
+    "It serves root and members of the group " VANTORIX_ADMIN_GROUP
+    " only, once installed with: sudo cmake --install build\n";
 
 // Set on the main thread only, by the checks below.
 bool gChecksRan = false;
@@ -67,6 +72,9 @@ void StartupChecks() {
     }
     if (gInstallAllowed && !InstallProbe()) {
         gInstallAllowed = false;
+        // No panel for this: most who see it simply run the program from its build folder, where
+        // the tool never becomes set-user-ID. The line tells the one who wonders why.
+        std::fputs(kToolRefused, stderr);
     }
     if (accepted) {
         ZylPrefSetBool(kVtrBundleIdentifier, kDisclaimed, true);

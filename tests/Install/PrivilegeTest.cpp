@@ -2,7 +2,7 @@
 // an unrepaired one relays through the escalation command to a privileged copy that repairs the
 // executable, and the repair itself acts only on a file that root alone can have put in place.
 
-#include "InstallFixture.h"
+#include "ToolCopyFixture.h"
 
 #include <array>
 #include <atomic>
@@ -21,101 +21,9 @@ namespace {
 
 constexpr std::uint32_t kVendor = 1552;
 constexpr std::uint32_t kProduct = 40976;
-constexpr uid_t kNobody = 65534; // user and group "nobody"/"nogroup"
 constexpr std::size_t kKiB = 1024;
-constexpr mode_t kRepairedMode = 04750;
 
-class InstallPrivilege : public InstallFixture {
-protected:
-    void SetUp() override {
-        if (::geteuid() != 0) {
-            GTEST_SKIP() << "making setuid-root copies of the tool and running them as another "
-                            "user needs root: run as root";
-        }
-        InstallFixture::SetUp();
-        removeEscalate();
-        std::string dir =
-            (std::filesystem::temp_directory_path() / "vantorix-copy-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        _copyDir = std::filesystem::canonical(dir);
-        // Every user must reach the copy, as they reach an installed application.
-        std::filesystem::permissions(_copyDir, std::filesystem::perms(0755));
-    }
-
-    void TearDown() override {
-        if (_copyDir.empty()) {
-            return; // skipped
-        }
-        std::filesystem::remove_all(_copyDir);
-        removeEscalate();
-    }
-
-    [[nodiscard]] const std::filesystem::path& copyDir() const { return _copyDir; }
-
-    // A copy of the tool under test with this owner and mode, as an installation would hold it,
-    // in `folder` below the copy directory (the copy directory itself when empty).
-    [[nodiscard]] std::filesystem::path makeCopy(uid_t owner, gid_t group, mode_t mode,
-                                                 const std::string& folder = {}) const {
-        std::filesystem::path copy = (folder.empty() ? _copyDir : _copyDir / folder) / "Install";
-        std::filesystem::copy_file(toolPath(), copy);
-        // Changing the owner clears the set-user-ID bit, so the mode comes last.
-        if (::chown(copy.c_str(), owner, group) != 0 || ::chmod(copy.c_str(), mode) != 0) {
-            ADD_FAILURE() << "cannot prepare " << copy;
-        }
-        return copy;
-    }
-
-    [[nodiscard]] std::filesystem::path makeFolder(const std::string& name, uid_t owner,
-                                                   mode_t mode) const {
-        const std::filesystem::path folder = _copyDir / name;
-        std::filesystem::create_directory(folder);
-        if (::chown(folder.c_str(), owner, owner) != 0 || ::chmod(folder.c_str(), mode) != 0) {
-            ADD_FAILURE() << "cannot prepare " << folder;
-        }
-        return folder;
-    }
-
-    static std::filesystem::path escalate() { return VANTORIX_TEST_ESCALATE; }
-    static std::string escalateLog() { return readFile(escalate().string() + ".log"); }
-
-    // Puts the test escalation program where the tool under test looks for it: in a directory of
-    // root's own, so no other user can replace it, owned by root with the set-user-ID bit.
-    static void installEscalate() {
-        const std::filesystem::path dir = escalate().parent_path();
-        ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0) << dir << " exists already";
-        std::filesystem::permissions(dir, std::filesystem::perms(0755));
-        std::filesystem::copy_file(VANTORIX_TEST_ESCALATE_BUILD, escalate());
-        ASSERT_EQ(::chown(escalate().c_str(), 0, 0), 0);
-        ASSERT_EQ(::chmod(escalate().c_str(), 04755), 0);
-    }
-
-    // A setuid-root program that runs anything as root must not outlive the test.
-    static void removeEscalate() { std::filesystem::remove_all(escalate().parent_path()); }
-
-    // Runs the copy as `user`, a member of the administrators' group when `admin` is set.
-    static ToolOutcome runCopy(const std::filesystem::path& copy, uid_t user, bool admin,
-                               std::string input, std::vector<std::string> arguments = {}) {
-        ToolRun run;
-        run.executable = copy;
-        run.arguments = std::move(arguments);
-        run.input = std::move(input);
-        run.user = user;
-        if (admin) {
-            run.groups = {adminGroup()};
-        }
-        run.timeLimit = std::chrono::seconds(30);
-        return runTool(run);
-    }
-
-private:
-    std::filesystem::path _copyDir;
-};
-
-struct stat statOf(const std::filesystem::path& path) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-    return st;
-}
+using InstallPrivilege = ToolCopyFixture;
 
 // A payload as an override file begins, followed by random bytes.
 std::string randomPayload(std::size_t size) {

@@ -78,8 +78,8 @@ protected:
 };
 
 TEST_F(InstallClientRealToolTest, EveryOperationReachesTheTool) {
-    const std::string first = "<plist>first</plist>";
-    const std::string second = "<plist>second</plist>";
+    const std::string first = "<plist><dict><key>first</key><true/></dict></plist>";
+    const std::string second = "<plist><dict><key>second</key><true/></dict></plist>";
     EXPECT_TRUE(InstallProbe());
     EXPECT_EQ(InstallRead(1552, 40976, false), "");
     ASSERT_TRUE(InstallWrite(1552, 40976, first));
@@ -98,8 +98,11 @@ TEST_F(InstallClientRealToolTest, EveryOperationReachesTheTool) {
 }
 
 TEST_F(InstallClientRealToolTest, OneMebibytePayloadArrivesWhole) {
-    std::string payload(1 << 20, '\0');
-    for (std::size_t i = 0; i < payload.size(); ++i) {
+    // The tool takes only what begins as a property list; every byte value follows.
+    std::string payload = "<plist><dict>";
+    const std::size_t head = payload.size();
+    payload.resize(1 << 20);
+    for (std::size_t i = head; i < payload.size(); ++i) {
         payload[i] = static_cast<char>((i * 7919) >> 3);
     }
     ASSERT_TRUE(InstallWrite(1552, 40976, payload));

@@ -116,7 +116,18 @@ const std::vector<Scenario> kScenarios = {
      0,
      false,
      false},
-    {"failed probe", true, true, true, 4, {}, "", 10, true, true},
+    {"failed probe",
+     true,
+     true,
+     true,
+     4,
+     {},
+     "Installing display overrides is off for this run: the privileged tool refused this user. "
+     "It serves root and members of the group sudo only, once installed with: "
+     "sudo cmake --install build\n",
+     10,
+     true,
+     true},
 };
 
 class StartupChecksTest : public ::testing::TestWithParam<Scenario> {
