@@ -135,7 +135,8 @@ TEST_F(CliOverride, NothingIsInstalledForADisplayThatCannotBeEdited) {
             EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
         }
     }
-    for (const auto& entry : fs::recursive_directory_iterator(VANTORIX_CLI_OVERRIDES)) {
+    std::error_code missing; // no request that changes files was made: there may be no folder
+    for (const auto& entry : fs::recursive_directory_iterator(VANTORIX_CLI_OVERRIDES, missing)) {
         EXPECT_FALSE(entry.is_regular_file()) << entry.path();
     }
 }

@@ -379,7 +379,8 @@ TEST_F(VantorixInstalledTest, DisplayWithoutIdentityNeverReadsItsFile) {
 }
 
 TEST_F(VantorixInstalledTest, FileThatIsNoPropertyListIsIgnored) {
-    Install(kVgaDisplay, std::string("this is not a property list"));
+    // It begins as one, which is all the tool looks at, and then breaks off.
+    Install(kVgaDisplay, std::string("<plist version=\"1.0\"><dict><key>UiAppData</key><dat"));
     const LoadedDisplay vga = Load(kVgaDisplay._scenario);
     ASSERT_TRUE(vga->isValid());
     EXPECT_FALSE(vga->isInstalled());
