@@ -1,0 +1,115 @@
+// CheckThisOut: the main window's controller. It starts the application, lets the user pick one
+// of the attached displays, shows what the system knows about it (identity, ranges, card, live
+// refresh, what can be done with it), and runs the window's install, remove, help and menu
+// commands. It works on the display table and talks to the window only through its view.
+#pragma once
+
+#include "CheckThisOutView.h"
+#include "DisplayResolution.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class DisplayTable;
+class Vantorix;
+
+class CheckThisOut {
+public:
+    // Hands a document path or a URL to the desktop's opener.
+    using DocumentOpener = std::function<void(const std::string&)>;
+
+    // `overridesDirectory` is where the privileged tool keeps override files, for the manual
+    // removal command shown to the user.
+    CheckThisOut(CheckThisOutView& view, DisplayTable& table, std::string overridesDirectory,
+                 DocumentOpener openDocument);
+
+    // The start-up sequence, once the window is loaded: start-up checks, titles, displays,
+    // preferences, the refresh timer. Ends the process with status 42 when there is no display.
+    void awakeFromNib();
+
+    // --- Display selection and information ---
+    void dcNotifyDisplaySelect();
+    // Shows the display the popup selects, from scratch.
+    void dcNotifyDisplaySelectForced();
+    // The live values: measured refresh, current mode, the card's timing.
+    void timerPing();
+    // A display is selected and it accepts an override.
+    [[nodiscard]] bool isValid() const;
+    void malNenEndEdit();
+
+    // --- Install and remove ---
+    void resInstall();
+    void resRemove();
+    void dcNotifyRemoveAllResolutions();
+
+    // --- Resolution list set-up and command enabling ---
+    void dcNotifyResSetup();
+    void selectionChanged();
+    // Whether a menu item (or the button that follows it) can do anything now.
+    [[nodiscard]] bool validateMenuItem(VtrOutlet item) const;
+
+    // --- Test screens ---
+    void testScreenTypeChange();
+
+    // --- Help and feedback ---
+    void dcNotifyHelp();
+    void dcNotifyHelpOnline();
+    void dcNotifyMail();
+    void dcNotifyShowDisclaim();
+
+    // --- Application life ---
+    void applicationWillTerminate();
+    // Closing the main window quits: the preferences are written, the process ends with 0.
+    [[noreturn]] void windowShouldClose();
+
+    // The selected display's configuration, or null.
+    [[nodiscard]] Vantorix* display() const { return _display; }
+    // The timing the card drives now, when the last refresh found one.
+    [[nodiscard]] const std::optional<DisplayResolution>& currentCardTiming() const {
+        return _cardTiming;
+    }
+
+    // The address that feedback mail goes to.
+    static constexpr const char* kSupportAddress = "feedback@vantorix.org";
+    static constexpr double kRefreshSeconds = 0.5;
+
+private:
+    void setStaticTitles();
+    void fillDisplayPopup();
+    void fillTestTypePopup();
+    void showIdentity();
+    void showOverrideCase();
+    void showEditability();
+    void showCardTiming(bool measured, double rate, std::uint32_t width, std::uint32_t height);
+    void setText(VtrOutlet outlet, std::string_view key);
+
+    CheckThisOutView& _view;
+    DisplayTable& _table;
+    std::string _overridesDirectory;
+    DocumentOpener _openDocument;
+
+    int _displayCount = 0;
+    int _displaySelected = -1;
+    Vantorix* _display = nullptr;
+    bool _valid = false;
+    bool _rangeEditable = false;
+    bool _ratioEditable = false;
+    bool _haveFlatPanelIcon = false;
+    // The current card timing and whether the card-timing button was last enabled.
+    std::optional<DisplayResolution> _cardTiming;
+    bool _cardTimingAvailable = false;
+};
+
+// The fixed-point form of a live frequency: "%3d.%7.7d" of the value's integer part and its
+// fraction in ten-millionths (59.94 gives " 59.9400000").
+std::string VtrFixedPoint(double value);
+
+// The vendor text of the monitor tab: the number in hexadecimal, then " = " and the three-letter
+// manufacturer code, or " (<unknown>)" for the unknown display.
+std::string VtrVendorText(std::uint32_t vendor);
+
+// The manual removal command: make the root file system writable, delete the override file,
+// restart.
+std::string VtrManualRemoval(const std::string& overridesDirectory, std::uint32_t vendor,
+                             std::uint32_t product);
