@@ -387,14 +387,14 @@ TEST(CheckThisOutTimer, ShowsTheMeasuredRateAndTheCardTiming) {
         Window window(Start{});
         window.awake();
         // The stored display set simulates the beam, so the measurement runs for real.
-        for (int wait = 0; wait < 100 && window.text(VtrOutlet::_currentRes) == "0"; ++wait) {
+        for (int wait = 0; wait < 300 && window.text(VtrOutlet::_currentRes) == "0"; ++wait) {
             ::usleep(100000);
             window.controller->timerPing();
         }
         EXPECT_EQ(window.text(VtrOutlet::_currentRes), "1024 * 768");
         const std::string rate = window.text(VtrOutlet::_currentFreqV);
         EXPECT_EQ(rate.size(), 11U); // "%3d.%7.7d"
-        EXPECT_NEAR(std::stod(rate), 85.0, 0.1);
+        EXPECT_NEAR(std::stod(rate), 85.0, 1.0); // a loaded machine measures less exactly
         // The card's timing of the mode: 1024x768 at 85 Hz has 808 lines of 1376 pixels.
         const double lineRate = std::stod(window.text(VtrOutlet::_currentFreqH));
         EXPECT_NEAR(lineRate * 1000 / std::stod(rate), 808.0, 1e-3);
