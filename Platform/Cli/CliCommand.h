@@ -1,16 +1,19 @@
-// One command of vantorix-cli: its name, its synopsis and help text, and what it runs.
+// One command of vantorix-cli: its name, its synopsis and help text, its options, and what it runs.
 #pragma once
 
+#include "CliArguments.h"
+
+#include <span>
 #include <stdexcept>
 #include <string_view>
-#include <vector>
 
 struct CliCommand {
     std::string_view name;
     std::string_view synopsis;    // the arguments after the name
-    std::string_view description; // one or more lines for --help
-    // Runs the command on its arguments (options removed); answers the exit status.
-    int (*run)(const std::vector<std::string_view>& arguments, bool json);
+    std::string_view description; // one or more lines for the command's help
+    std::span<const CliOption> options;
+    // Runs the command on its parsed arguments; answers the exit status.
+    int (*run)(const CliArguments& arguments);
 };
 
 // A failure the user can mend: bad arguments, unreadable input. Reported on standard error with

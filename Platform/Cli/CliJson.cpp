@@ -4,11 +4,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 
 namespace {
 
 nlohmann::ordered_json JsonLine(const ZylEdidTimingLine& line) {
-    return nlohmann::ordered_json::array({line._active, line._fp, line._sync, line._bp});
+    return {{"active", line._active},
+            {"frontPorch", line._fp},
+            {"sync", line._sync},
+            {"backPorch", line._bp}};
 }
 
 } // namespace
@@ -40,4 +44,11 @@ nlohmann::ordered_json JsonRange(const ZylEdidRange& range) {
             {"defaultFreqV", JsonFloat(range._defaultFreqV)},
             {"ratioX", range._ratioX},
             {"ratioY", range._ratioY}};
+}
+
+void CliPrintJson(const nlohmann::ordered_json& object) {
+    // File names and display names come from outside and need not be UTF-8; a byte that is not
+    // becomes U+FFFD rather than ending the program.
+    std::cout << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+              << '\n';
 }

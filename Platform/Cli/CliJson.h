@@ -10,8 +10,12 @@
 // The shortest decimal that reads back as the same float; null for NaN and infinities.
 nlohmann::ordered_json JsonFloat(float value);
 
-// {pClock, h: [active, fp, sync, bp], v: [...], flags, hSize, vSize, freqH, freqV}
+// {pClock, h: {active, frontPorch, sync, backPorch}, v: {...}, flags, hSize, vSize, freqH, freqV}
 nlohmann::ordered_json JsonTiming(const ZylEdidDesc& timing);
 
 // {hMin, hMax, vMin, vMax, pMax, defaultFreqV, ratioX, ratioY}
 nlohmann::ordered_json JsonRange(const ZylEdidRange& range);
+
+// Prints the object on one line of standard output; text that is not UTF-8 is printed with
+// replacement characters.
+void CliPrintJson(const nlohmann::ordered_json& object);

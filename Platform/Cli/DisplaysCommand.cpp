@@ -4,12 +4,13 @@
 #include "CliCommand.h"
 #include "CliDisplaySet.h"
 #include "CliJson.h"
+#include "CliMeasured.h"
 #include "CliText.h"
 #include "DisplayResolutionType.h"
 #include "DisplayTable.h"
-#include "FramebufferTiming.h"
 #include "ZylLocalizedString.h"
 
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -23,56 +24,21 @@ namespace {
 // The longest measurement the command waits for.
 constexpr double kMaxMeasureSeconds = 3600;
 
-struct DisplaysOptions {
-    std::optional<std::string_view> displays;
-    std::optional<double> measureSeconds;
-};
-
-DisplaysOptions ParseOptions(const std::vector<std::string_view>& arguments) {
-    DisplaysOptions options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (i + 1 >= arguments.size() || (argument != "--displays" && argument != "--measure")) {
-            throw CliError("displays takes [--displays FILE] [--measure SECONDS], not '" +
-                           std::string(argument) + "'");
-        }
-        const std::string_view value = arguments[++i];
-        if (argument == "--displays") {
-            options.displays = value;
-            continue;
-        }
-        double seconds = 0;
-        const auto [end, error] =
-            std::from_chars(value.data(), value.data() + value.size(), seconds);
-        if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(seconds) ||
-            seconds < 0 || seconds > kMaxMeasureSeconds) {
-            throw CliError("SECONDS must be a number from 0 to 3600, not '" + std::string(value) +
-                           "'");
-        }
-        options.measureSeconds = seconds;
+// SECONDS of --measure, or nothing when the option is missing.
+std::optional<double> MeasureSeconds(const CliArguments& arguments) {
+    const std::optional<std::string_view> value = arguments.value("--measure");
+    if (!value) {
+        return std::nullopt;
     }
-    return options;
-}
-
-// What the refresh measurement and the card report after the measuring time.
-struct Measured {
-    bool valid = false;
-    double freq = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::optional<ZylEdidDesc> cardTiming;
-};
-
-Measured MeasureNow(const Vantorix& configuration) {
-    Measured measured;
-    measured.valid = configuration._speed.result(&measured.freq, &measured.width, &measured.height);
-    CardTiming::Record record{};
-    if (findCurrentTiming(configuration, &record, measured.width, measured.height, measured.freq)) {
-        measured.cardTiming =
-            DisplayResolution::fromCardTiming(configuration._range, CardTiming::fromBytes(record))
-                ._desc;
+    double seconds = 0;
+    const auto [end, error] =
+        std::from_chars(value->data(), value->data() + value->size(), seconds);
+    if (error != std::errc() || end != value->data() + value->size() || !std::isfinite(seconds) ||
+        seconds < 0 || seconds > kMaxMeasureSeconds) {
+        throw CliError("SECONDS must be a number from 0 to 3600, not '" + std::string(*value) +
+                       "'");
     }
-    return measured;
+    return seconds;
 }
 
 nlohmann::ordered_json JsonResolutions(const Vantorix& configuration) {
@@ -91,17 +57,10 @@ nlohmann::ordered_json JsonResolutions(const Vantorix& configuration) {
     return list;
 }
 
-nlohmann::ordered_json JsonMeasured(const Measured& measured) {
-    return {{"valid", measured.valid},
-            {"freq", measured.freq},
-            {"width", measured.width},
-            {"height", measured.height}};
-}
-
 nlohmann::ordered_json JsonDisplay(DisplayTable& table, int index,
-                                   const std::optional<Measured>& measured) {
+                                   const std::optional<CliMeasured>& measured) {
     const Vantorix* configuration = table.configurationAt(index);
-    nlohmann::ordered_json json = {{"index", index},
+    nlohmann::ordered_json json = {{"number", index + 1},
                                    {"title", table.displayMenuTitle(index)},
                                    {"name", DisplayTable::displayName(configuration)}};
     if (configuration == nullptr) {
@@ -149,7 +108,8 @@ nlohmann::ordered_json JsonDisplay(DisplayTable& table, int index,
     return json;
 }
 
-std::string TextDisplay(DisplayTable& table, int index, const std::optional<Measured>& measured) {
+std::string TextDisplay(DisplayTable& table, int index,
+                        const std::optional<CliMeasured>& measured) {
     const Vantorix* configuration = table.configurationAt(index);
     std::string text = table.displayMenuTitle(index) + "\n";
     if (configuration == nullptr) {
@@ -173,14 +133,12 @@ std::string TextDisplay(DisplayTable& table, int index, const std::optional<Meas
     for (std::size_t i = 0; i < configuration->resolutionCount(); ++i) {
         const DisplayResolution& entry = *configuration->resolutionAt(i);
         text += CliFormat("    %-22s %5u x %-5u %8.3f Hz%s%s\n",
-                          std::string(VtrFreqTypeKey(entry.type())).c_str(), entry._width,
+                          ZylLocalizedString(VtrFreqTypeKey(entry.type())).c_str(), entry._width,
                           entry._height, static_cast<double>(entry.freqV()),
                           entry._disabled ? ", disabled" : "", entry._invalid ? ", invalid" : "");
     }
     if (measured) {
-        text += measured->valid ? CliFormat("  measured %.4f Hz at %ux%u\n", measured->freq,
-                                            measured->width, measured->height)
-                                : std::string("  measured: no result yet\n");
+        text += TextMeasured(*measured, "  ");
         text += measured->cardTiming
                     ? "  current card timing:\n" + TextTiming(*measured->cardTiming, "    ")
                     : std::string("  current card timing: none found\n");
@@ -188,34 +146,37 @@ std::string TextDisplay(DisplayTable& table, int index, const std::optional<Meas
     return text;
 }
 
-int RunDisplays(const std::vector<std::string_view>& arguments, bool json) {
-    const DisplaysOptions options = ParseOptions(arguments);
-    const std::unique_ptr<DisplayServices> services = CliOpenDisplaySet(options.displays);
+int RunDisplays(const CliArguments& arguments) {
+    arguments.rejectPositional();
+    const std::optional<double> measureSeconds = MeasureSeconds(arguments);
+    const std::unique_ptr<DisplayServices> services =
+        CliOpenDisplaySet(arguments.value("--displays"));
     CliRunStartupChecks();
 
     DisplayTable table(*services);
     const int count = table.displayCount();
+    if (count == 0) {
+        throw CliError("the display set has no display");
+    }
     for (int index = 0; index < count; ++index) {
         table.configurationAt(index); // loads it and starts its measurement
     }
-    std::vector<std::optional<Measured>> measured(static_cast<std::size_t>(count));
-    if (options.measureSeconds) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(*options.measureSeconds));
+    std::vector<std::optional<CliMeasured>> measured(static_cast<std::size_t>(count));
+    if (measureSeconds) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(*measureSeconds));
         for (int index = 0; index < count; ++index) {
-            if (const Vantorix* configuration = table.configurationAt(index)) {
-                measured[static_cast<std::size_t>(index)] = MeasureNow(*configuration);
-            } else {
-                measured[static_cast<std::size_t>(index)] = Measured{};
-            }
+            const Vantorix* configuration = table.configurationAt(index);
+            measured[static_cast<std::size_t>(index)] =
+                configuration != nullptr ? CliMeasured::Now(*configuration) : CliMeasured{};
         }
     }
-    if (json) {
+    if (arguments.json) {
         nlohmann::ordered_json displays = nlohmann::ordered_json::array();
         for (int index = 0; index < count; ++index) {
             displays.push_back(
                 JsonDisplay(table, index, measured[static_cast<std::size_t>(index)]));
         }
-        std::cout << nlohmann::ordered_json{{"displays", displays}}.dump() << '\n';
+        CliPrintJson({{"displays", displays}});
     } else {
         for (int index = 0; index < count; ++index) {
             std::cout << TextDisplay(table, index, measured[static_cast<std::size_t>(index)]);
@@ -223,6 +184,8 @@ int RunDisplays(const std::vector<std::string_view>& arguments, bool json) {
     }
     return 0;
 }
+
+constexpr std::array<CliOption, 2> kOptions = {{{"--displays", ""}, {"--measure", ""}}};
 
 } // namespace
 
@@ -233,5 +196,6 @@ const CliCommand kDisplaysCommand = {
     "auto-configured, editable, installed, mode restriction, card driver, memory and version,\n"
     "and the resolution list. FILE is a display set (\"sample\" names the one shipped with\n"
     "Vantorix; VANTORIX_DISPLAYS is used when the option is missing). With --measure, also the\n"
-    "measured refresh and the current card timing after that many seconds.",
-    RunDisplays};
+    "measured refresh, to the digits the measurement supports, and the current card timing\n"
+    "after that many seconds. Displays are numbered from 1.",
+    kOptions, RunDisplays};

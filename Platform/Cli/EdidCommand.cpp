@@ -3,52 +3,14 @@
 #include "CliCommand.h"
 #include "CliJson.h"
 #include "CliText.h"
+#include "EdidIdentity.h"
+#include "EdidInput.h"
 #include "ZylEdid.h"
-#include "ZylHex.h"
 
-#include <algorithm>
-#include <cctype>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 namespace {
-
-std::string ReadInput(std::string_view file) {
-    try {
-        if (file == "-") {
-            return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-        }
-        std::ifstream in{std::string(file), std::ios::binary};
-        if (in) {
-            return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        }
-    } catch (const std::ios_base::failure&) {
-        // a directory, or a read error half-way: reported below like a file that did not open
-    }
-    throw CliError("cannot read " + std::string(file));
-}
-
-// A text of hexadecimal digits and white space is a dump of the block; anything else is the raw
-// block itself (a real block starts with 00 FF, which no dump does).
-std::vector<std::uint8_t> BlockFromInput(const std::string& input) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    const bool isDump = !input.empty() && std::all_of(input.begin(), input.end(), [&](char c) {
-        return isSpace(static_cast<unsigned char>(c)) ||
-               std::isxdigit(static_cast<unsigned char>(c)) != 0;
-    });
-    if (!isDump) {
-        return {input.begin(), input.end()};
-    }
-    std::string digits;
-    std::copy_if(input.begin(), input.end(), std::back_inserter(digits),
-                 [&](char c) { return !isSpace(static_cast<unsigned char>(c)); });
-    if (digits.size() % 2 != 0) {
-        throw CliError("the hexadecimal dump has an odd number of digits");
-    }
-    return ZylBytesFromHex(digits);
-}
 
 std::vector<ZylEdidDesc> DetailedTimings(const ZylEdid& edid) {
     std::vector<ZylEdidDesc> timings;
@@ -67,7 +29,33 @@ std::vector<ZylEdidListedMode> ListedModes(const ZylEdid& edid) {
     return modes;
 }
 
-void PrintJson(const ZylEdid& edid) {
+template <typename Value> nlohmann::ordered_json JsonOptional(const std::optional<Value>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+}
+
+// Every member is there for a block that is no EDID too, with nothing read from its bytes.
+nlohmann::ordered_json JsonInvalid() {
+    return {{"valid", false},
+            {"vendor", nullptr},
+            {"vendorId", nullptr},
+            {"productId", nullptr},
+            {"name", nullptr},
+            {"serial", nullptr},
+            {"serialNumber", nullptr},
+            {"manufactureWeek", nullptr},
+            {"manufactureYear", nullptr},
+            {"modelYear", nullptr},
+            {"extensions", nullptr},
+            {"digital", nullptr},
+            {"hasRange", false},
+            {"hasAnyResolution", false},
+            {"range", nullptr},
+            {"preferred", nullptr},
+            {"detailed", nlohmann::ordered_json::array()},
+            {"modes", nlohmann::ordered_json::array()}};
+}
+
+nlohmann::ordered_json JsonValid(const ZylEdid& edid, const EdidIdentity& identity) {
     nlohmann::ordered_json detailed = nlohmann::ordered_json::array();
     for (const ZylEdidDesc& timing : DetailedTimings(edid)) {
         detailed.push_back(JsonTiming(timing));
@@ -76,31 +64,62 @@ void PrintJson(const ZylEdid& edid) {
     for (const ZylEdidListedMode& mode : ListedModes(edid)) {
         modes.push_back({mode._width, mode._height, mode._freqV});
     }
-    const nlohmann::ordered_json object = {
-        {"valid", edid._isValid},
-        {"vendor", std::string(edid._vendorName.data())},
-        {"vendorId", edid._vendorId},
-        {"modelId", edid._modelId},
-        {"digital", edid._isDigital},
-        {"hasRange", edid._hasRange},
-        {"hasAnyResolution", edid._hasAnyResolution},
-        {"range", JsonRange(edid)},
-        {"preferred", edid._preferred.IsValid() ? JsonTiming(edid._preferred) : nullptr},
-        {"detailed", detailed},
-        {"modes", modes},
-    };
-    std::cout << object.dump() << '\n';
+    return {{"valid", true},
+            {"vendor", std::string(edid._vendorName.data())},
+            {"vendorId", edid._vendorId},
+            {"productId", edid._modelId},
+            {"name", JsonOptional(identity.name)},
+            {"serial", JsonOptional(identity.serial)},
+            {"serialNumber", JsonOptional(identity.serialNumber)},
+            {"manufactureWeek", JsonOptional(identity.week)},
+            {"manufactureYear", JsonOptional(identity.year)},
+            {"modelYear", JsonOptional(identity.modelYear)},
+            {"extensions", identity.extensions},
+            {"digital", edid._isDigital},
+            {"hasRange", edid._hasRange},
+            {"hasAnyResolution", edid._hasAnyResolution},
+            {"range", JsonRange(edid)},
+            {"preferred", edid._preferred.IsValid() ? JsonTiming(edid._preferred) : nullptr},
+            {"detailed", detailed},
+            {"modes", modes}};
 }
 
-void PrintText(const ZylEdid& edid) {
-    if (!edid._isValid) {
-        std::cout << "Invalid EDID block: the header or the checksum is wrong.\n";
-        return;
+std::string TextIdentity(const EdidIdentity& identity, std::size_t extensionsRead) {
+    std::string text = "Name: " + identity.name.value_or("none") + "\n";
+    if (identity.serial && identity.serialNumber) {
+        text += "Serial: " + *identity.serial + " (serial number " +
+                std::to_string(*identity.serialNumber) + ")\n";
+    } else if (identity.serial || identity.serialNumber) {
+        text += "Serial: " +
+                (identity.serial ? *identity.serial : std::to_string(*identity.serialNumber)) +
+                "\n";
+    } else {
+        text += "Serial: none\n";
     }
+    if (identity.modelYear) {
+        text += CliFormat("Model year: %d\n", *identity.modelYear);
+    } else if (identity.week) {
+        text += CliFormat("Made in: week %d of %d\n", *identity.week, identity.year.value_or(0));
+    } else {
+        text += CliFormat("Made in: %d\n", identity.year.value_or(0));
+    }
+    if (identity.extensions > 0) {
+        text += CliFormat("Extension blocks: %d follow%s (not decoded here)", identity.extensions,
+                          identity.extensions == 1 ? "s" : "");
+        if (extensionsRead < static_cast<std::size_t>(identity.extensions)) {
+            text += CliFormat("; the input holds %zu of them", extensionsRead);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+void PrintText(const ZylEdid& edid, const EdidIdentity& identity, std::size_t extensionsRead) {
     std::cout << CliFormat("Display: %s, vendor %u (0x%04x), model %u (0x%04x), %s input\n",
                            edid._vendorName.data(), edid._vendorId, edid._vendorId, edid._modelId,
                            edid._modelId, edid._isDigital ? "digital" : "analogue")
-              << "Range" << (edid._hasRange ? "" : " (no range limits in the block)") << ":\n"
+              << TextIdentity(identity, extensionsRead) << "Range"
+              << (edid._hasRange ? "" : " (no range limits in the block)") << ":\n"
               << TextRange(edid, "  ") << "Preferred timing:\n"
               << (edid._preferred.IsValid() ? TextTiming(edid._preferred, "  ") : "  none\n")
               << "Detailed timings:\n";
@@ -113,21 +132,30 @@ void PrintText(const ZylEdid& edid) {
     }
 }
 
-int RunEdid(const std::vector<std::string_view>& arguments, bool json) {
-    if (arguments.size() != 1) {
+int RunEdid(const CliArguments& arguments) {
+    if (arguments.positional.size() != 1) {
         throw CliError("edid takes one FILE (or - for standard input)");
     }
-    const std::vector<std::uint8_t> block = BlockFromInput(ReadInput(arguments[0]));
-    if (block.size() < ZylEdid::kBlockSize) {
+    const std::vector<std::uint8_t> bytes =
+        EdidBytesFromInput(ReadEdidInput(arguments.positional[0]));
+    if (bytes.size() < ZylEdid::kBlockSize) {
         throw CliError("an EDID block has 128 bytes; the input has " +
-                       std::to_string(block.size()));
+                       std::to_string(bytes.size()));
     }
     ZylEdid edid;
-    edid.Parse(block);
-    if (json) {
-        PrintJson(edid);
+    edid.Parse(bytes);
+    if (!edid._isValid) {
+        if (arguments.json) {
+            CliPrintJson(JsonInvalid());
+        }
+        throw CliError("invalid EDID block: the header or the checksum is wrong");
+    }
+    const EdidIdentity identity = EdidIdentity::FromBlock(edid._edidSrc);
+    const std::size_t extensionsRead = bytes.size() / ZylEdid::kBlockSize - 1;
+    if (arguments.json) {
+        CliPrintJson(JsonValid(edid, identity));
     } else {
-        PrintText(edid);
+        PrintText(edid, identity, extensionsRead);
     }
     return 0;
 }
@@ -135,8 +163,12 @@ int RunEdid(const std::vector<std::string_view>& arguments, bool json) {
 } // namespace
 
 const CliCommand kEdidCommand = {
-    "edid", "FILE",
+    "edid",
+    "FILE",
     "Decodes the EDID base block in FILE (- for standard input), given raw or as a hexadecimal\n"
-    "dump: identity, input, aspect ratio, the range with its defaults, the preferred timing,\n"
-    "the detailed timings in slot order and the listed modes (established, then standard).",
+    "dump (plain, with 0x prefixes, xxd's lines or edid-decode's hex block): identity, name,\n"
+    "serial, manufacture date, extension blocks, input, aspect ratio, the range with its\n"
+    "defaults, the preferred timing, the detailed timings in slot order and the listed modes\n"
+    "(established, then standard). An invalid block is an error (exit status 1).",
+    {},
     RunEdid};

@@ -51,44 +51,50 @@ std::string Modeline(const ZylEdidDesc& timing, float refresh) {
                      v._active + v._fp + v._sync, v.Total());
 }
 
-int RunGtf(const std::vector<std::string_view>& arguments, bool json) {
-    if (arguments.size() != 3) {
+// Why GTF gave no timing, in words.
+std::string NoTimingReason(ZylEdidDesc::GtfResult result) {
+    return result == ZylEdidDesc::kGtfClockTooHigh ? "its pixel clock would be too high"
+                                                   : "the refresh admits none";
+}
+
+int RunGtf(const CliArguments& arguments) {
+    if (arguments.positional.size() != 3) {
         throw CliError("gtf takes WIDTH HEIGHT REFRESH");
     }
-    const std::uint32_t width = ParseSize(arguments[0], "WIDTH");
-    const std::uint32_t height = ParseSize(arguments[1], "HEIGHT");
-    const float refresh = ParseRefresh(arguments[2]);
+    const std::uint32_t width = ParseSize(arguments.positional[0], "WIDTH");
+    const std::uint32_t height = ParseSize(arguments.positional[1], "HEIGHT");
+    const float refresh = ParseRefresh(arguments.positional[2]);
     ZylEdidDesc timing;
     timing.Clear();
     const ZylEdidDesc::GtfResult result = timing.SetGtf(width, height, refresh);
-    if (json) {
-        const nlohmann::ordered_json object = {
+    const bool valid = timing.IsValid();
+    if (arguments.json) {
+        CliPrintJson({
             {"result", static_cast<int>(result)},
-            {"timing", JsonTiming(timing)},
-            {"modeline",
-             timing.IsValid() ? nlohmann::ordered_json(Modeline(timing, refresh)) : nullptr},
-        };
-        std::cout << object.dump() << '\n';
-        return 0;
+            {"timing", valid ? JsonTiming(timing) : nlohmann::ordered_json()},
+            {"modeline", valid ? nlohmann::ordered_json(Modeline(timing, refresh)) : nullptr},
+        });
     }
-    if (!timing.IsValid()) {
-        std::cout << CliFormat("GTF gives no timing for %ux%u at %g Hz (result %d): %s.\n", width,
-                               height, static_cast<double>(refresh), static_cast<int>(result),
-                               result == ZylEdidDesc::kGtfClockTooHigh
-                                   ? "its pixel clock would be too high"
-                                   : "the refresh admits none");
-        return 0;
+    if (!valid) {
+        throw CliError(CliFormat("GTF gives no timing for %ux%u at %g Hz: ", width, height,
+                                 static_cast<double>(refresh)) +
+                       NoTimingReason(result));
     }
-    std::cout << CliFormat("GTF timing for %ux%u at %g Hz:\n", width, height,
-                           static_cast<double>(refresh))
-              << TextTiming(timing, "  ") << "  " << Modeline(timing, refresh) << '\n';
+    if (!arguments.json) {
+        std::cout << CliFormat("GTF timing for %ux%u at %g Hz:\n", width, height,
+                               static_cast<double>(refresh))
+                  << TextTiming(timing, "  ") << "  " << Modeline(timing, refresh) << '\n';
+    }
     return 0;
 }
 
 } // namespace
 
 const CliCommand kGtfCommand = {
-    "gtf", "WIDTH HEIGHT REFRESH",
+    "gtf",
+    "WIDTH HEIGHT REFRESH",
     "Computes the VESA GTF timing for the size and refresh (Hz): both directions, totals, pixel\n"
-    "clock, line rate and refresh, and the same as an X11 modeline.",
+    "clock, line rate and refresh, and the same as an X11 modeline. A size and refresh that\n"
+    "give no timing are an error (exit status 1).",
+    {},
     RunGtf};

@@ -10,6 +10,7 @@
 #include "StartupChecks.h"
 #include "ZylLocalizedString.h"
 
+#include <array>
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -17,54 +18,42 @@
 
 namespace {
 
-// These commands answer in words (override in XML); they have no JSON form.
-void RejectJson(std::string_view command, bool json) {
-    if (json) {
+// These commands take options only, and answer in words (override in XML): they have no JSON
+// form.
+void RequireOptionsOnly(std::string_view command, const CliArguments& arguments) {
+    if (arguments.json) {
         throw CliError(std::string(command) + " has no --json form");
     }
+    arguments.rejectPositional();
 }
 
-struct OverrideOptions {
-    std::optional<std::string_view> displays;
-    std::optional<int> display;
-};
-
-OverrideOptions ParseOptions(std::string_view command,
-                             const std::vector<std::string_view>& arguments) {
-    OverrideOptions options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (i + 1 >= arguments.size() || (argument != "--displays" && argument != "--display")) {
-            throw CliError(std::string(command) + " takes [--displays FILE] [--display N], not '" +
-                           std::string(argument) + "'");
-        }
-        const std::string_view value = arguments[++i];
-        if (argument == "--displays") {
-            options.displays = value;
-            continue;
-        }
-        int index = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), index);
-        if (error != std::errc() || end != value.data() + value.size() || index < 0) {
-            throw CliError("N must be a display's index from 0, not '" + std::string(value) + "'");
-        }
-        options.display = index;
+// The index in the display list of --display N, which counts from 1 as the titles do.
+std::optional<int> DisplayIndex(const CliArguments& arguments) {
+    const std::optional<std::string_view> value = arguments.value("--display");
+    if (!value) {
+        return std::nullopt;
     }
-    return options;
+    int number = 0;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), number);
+    if (error != std::errc() || end != value->data() + value->size() || number < 1) {
+        throw CliError("N must be a display's number from 1, not '" + std::string(*value) + "'");
+    }
+    return number - 1;
 }
 
 // The display set, its table after the start-up checks, and the chosen display's configuration:
 // the one named by --display, or the first with a configuration, as the window selects it.
 class SelectedDisplay {
 public:
-    explicit SelectedDisplay(const OverrideOptions& options)
-        : _services(CliOpenDisplaySet(options.displays)), _table(RunChecksFirst(*_services)) {
+    explicit SelectedDisplay(const CliArguments& arguments)
+        : _services(CliOpenDisplaySet(arguments.value("--displays"))),
+          _table(RunChecksFirst(*_services)) {
         const int count = _table.displayCount();
-        if (options.display) {
-            _index = *options.display;
+        if (const std::optional<int> index = DisplayIndex(arguments)) {
+            _index = *index;
             if (_index >= count) {
-                throw CliError("there is no display " + std::to_string(_index) + ": the set has " +
-                               std::to_string(count));
+                throw CliError("there is no display " + std::to_string(_index + 1) +
+                               ": the set has " + std::to_string(count));
             }
             _configuration = _table.configurationAt(_index);
         } else {
@@ -74,9 +63,9 @@ public:
             --_index;
         }
         if (_configuration == nullptr) {
-            throw CliError(count == 0
-                               ? std::string("the display set has no display")
-                               : "display " + std::to_string(_index) + " gave no usable identity");
+            throw CliError(count == 0 ? std::string("the display set has no display")
+                                      : "display " + std::to_string(_index + 1) +
+                                            " gave no usable identity");
         }
     }
 
@@ -129,9 +118,9 @@ int Report(bool succeeded, std::string_view doneKey, std::string_view failedKey,
     return 0;
 }
 
-int RunOverride(const std::vector<std::string_view>& arguments, bool json) {
-    RejectJson("override", json);
-    SelectedDisplay selected(ParseOptions("override", arguments));
+int RunOverride(const CliArguments& arguments) {
+    RequireOptionsOnly("override", arguments);
+    SelectedDisplay selected(arguments);
     selected.requireEditable();
     const Vantorix& configuration = selected.configuration();
     const ZylCFData xml = buildOverrideXml(configuration, configuration._modeRestrict);
@@ -143,9 +132,9 @@ int RunOverride(const std::vector<std::string_view>& arguments, bool json) {
     return 0;
 }
 
-int RunInstall(const std::vector<std::string_view>& arguments, bool json) {
-    RejectJson("install", json);
-    SelectedDisplay selected(ParseOptions("install", arguments));
+int RunInstall(const CliArguments& arguments) {
+    RequireOptionsOnly("install", arguments);
+    SelectedDisplay selected(arguments);
     selected.requireEditable();
     Vantorix& configuration = selected.configuration();
     const bool installed = installOverride(configuration, configuration._modeRestrict);
@@ -156,20 +145,21 @@ int RunInstall(const std::vector<std::string_view>& arguments, bool json) {
     return Report(installed, "InstallDone", "InstallFailed", selected.fileLine());
 }
 
-int RunRemove(const std::vector<std::string_view>& arguments, bool json) {
-    RejectJson("remove", json);
-    SelectedDisplay selected(ParseOptions("remove", arguments));
+int RunRemove(const CliArguments& arguments) {
+    RequireOptionsOnly("remove", arguments);
+    SelectedDisplay selected(arguments);
     selected.requireEditable();
+    // Nothing of ours to take back; the display keeps whatever it has, which is no failure.
+    if (!selected.configuration().isInstalled()) {
+        std::cout << selected.title() << ": no override installed, nothing to remove\n";
+        return 0;
+    }
     return Report(removeOverride(selected.configuration()), "RemoveDone", "RemoveFailed",
                   selected.fileLine());
 }
 
-int RunRemoveAll(const std::vector<std::string_view>& arguments, bool json) {
-    RejectJson("remove-all", json);
-    if (!arguments.empty()) {
-        throw CliError("remove-all takes no arguments, not '" + std::string(arguments.front()) +
-                       "'");
-    }
+int RunRemoveAll(const CliArguments& arguments) {
+    RequireOptionsOnly("remove-all", arguments);
     CliRunStartupChecks();
     if (!InstallAllowed()) {
         throw CliError("installing is not allowed here (see the start-up check above)");
@@ -177,27 +167,33 @@ int RunRemoveAll(const std::vector<std::string_view>& arguments, bool json) {
     return Report(InstallRemoveAll(), "RemoveAllDone", "RemoveAllFailed", "");
 }
 
+constexpr std::array<CliOption, 2> kOptions = {{{"--displays", ""}, {"--display", ""}}};
+
 } // namespace
 
 const CliCommand kOverrideCommand = {
     "override", "[--displays FILE] [--display N]",
-    "Prints the XML property list that install would write for display N (its index in the\n"
-    "online list; the first display with a usable identity when missing), without installing.",
-    RunOverride};
+    "Prints the XML property list that install would write for display N (its number in the\n"
+    "online list, from 1; the first display with a usable identity when missing), without\n"
+    "installing.",
+    kOptions, RunOverride};
 
 const CliCommand kInstallCommand = {
     "install", "[--displays FILE] [--display N]",
     "Installs display N's configuration (its saved state or its defaults) with its mode\n"
     "restriction through the privileged tool, as the window's install command does.",
-    RunInstall};
+    kOptions, RunInstall};
 
 const CliCommand kRemoveCommand = {
     "remove", "[--displays FILE] [--display N]",
-    "Brings back display N's override file from before Vantorix installed one, or none.",
-    RunRemove};
+    "Brings back display N's override file from before Vantorix installed one, or none.\n"
+    "A display without an override of Vantorix's is left as it is (exit status 0).",
+    kOptions, RunRemove};
 
 const CliCommand kRemoveAllCommand = {
-    "remove-all", "",
+    "remove-all",
+    "",
     "Brings back every display's override file from before Vantorix installed one, or none.\n"
     "It asks nothing first: the command itself is the confirmation.",
+    {},
     RunRemoveAll};

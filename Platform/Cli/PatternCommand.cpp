@@ -2,19 +2,20 @@
 // saved as a PNG.
 
 #include "CliCommand.h"
+#include "CliGuiApplication.h"
+#include "CliJson.h"
 #include "TestPattern.h"
 #include "VtrQtCanvas.h"
 
-#include <QGuiApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
-#include <QString>
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <charconv>
+#include <fstream>
 #include <iostream>
-#include <optional>
 #include <string>
 
 namespace {
@@ -57,58 +58,46 @@ int ParseSize(std::string_view text, const char* what) {
     return value;
 }
 
-// The value after an option, or an error naming the option.
-std::string_view OptionValue(const std::vector<std::string_view>& arguments, std::size_t& i) {
-    if (i + 1 >= arguments.size()) {
-        throw CliError(std::string(arguments[i]) + " needs a value");
+// "-" names standard output.
+void WriteOutput(std::string_view file, const QByteArray& bytes) {
+    if (file == "-") {
+        std::cout.write(bytes.constData(), bytes.size());
+        std::cout.flush();
+        if (!std::cout) {
+            throw CliError("cannot write the image to standard output");
+        }
+        return;
     }
-    return arguments[++i];
+    std::ofstream out{std::string(file), std::ios::binary | std::ios::trunc};
+    out.write(bytes.constData(), bytes.size());
+    out.close();
+    if (!out) {
+        throw CliError("cannot write '" + std::string(file) + "'");
+    }
 }
 
-// Fonts need a GUI application; without a display the offscreen platform serves.
-class OffscreenApplication {
-public:
-    OffscreenApplication() {
-        if (QGuiApplication::instance() == nullptr) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            }
-            _application.emplace(_argc, _argv.data());
-        }
-    }
-
-private:
-    int _argc = 1;
-    std::array<char, 13> _name = {"vantorix-cli"};
-    std::array<char*, 2> _argv = {_name.data(), nullptr};
-    std::optional<QGuiApplication> _application;
-};
-
-int RunPattern(const std::vector<std::string_view>& arguments, bool json) {
-    std::vector<std::string_view> positional;
+int RunPattern(const CliArguments& arguments) {
     int frame = 0;
-    std::string_view file;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--frame") {
-            const std::string_view value = OptionValue(arguments, i);
-            if (!ParseNumber(value, frame) || frame < 0) {
-                throw CliError("--frame must be a whole number from 0, not '" + std::string(value) +
-                               "'");
-            }
-        } else if (arguments[i] == "-o" || arguments[i] == "--output") {
-            file = OptionValue(arguments, i);
-        } else {
-            positional.push_back(arguments[i]);
+    if (const auto value = arguments.value("--frame")) {
+        if (!ParseNumber(*value, frame) || frame < 0) {
+            throw CliError("--frame must be a whole number from 0, not '" + std::string(*value) +
+                           "'");
         }
     }
-    if (positional.size() != 3 || file.empty()) {
+    const std::string_view file = arguments.value("--output").value_or("");
+    if (arguments.positional.size() != 3 || file.empty()) {
         throw CliError("pattern takes TYPE WIDTH HEIGHT [--frame T] -o FILE.png");
     }
-    const int type = ParseType(positional[0]);
-    const int width = ParseSize(positional[1], "WIDTH");
-    const int height = ParseSize(positional[2], "HEIGHT");
+    // The image is the output then; a report beside it would corrupt it.
+    if (file == "-" && arguments.json) {
+        throw CliError("pattern -o - writes the image to standard output, which leaves no room "
+                       "for --json");
+    }
+    const int type = ParseType(arguments.positional[0]);
+    const int width = ParseSize(arguments.positional[1], "WIDTH");
+    const int height = ParseSize(arguments.positional[2], "HEIGHT");
 
-    const OffscreenApplication application;
+    const CliGuiApplication application;
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) {
         throw CliError("no memory for an image of " + std::to_string(width) + "x" +
@@ -120,23 +109,35 @@ int RunPattern(const std::vector<std::string_view>& arguments, bool json) {
         VtrQtCanvas canvas(painter);
         rate = TestPatternPaint(canvas, type, frame, {0, 0, width, height});
     }
-    const QString path = QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
-    if (!image.save(path, "PNG")) {
-        throw CliError("cannot write '" + std::string(file) + "'");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        throw CliError("cannot encode the image as PNG");
     }
-    if (json) {
-        const nlohmann::ordered_json object = {
-            {"type", type},   {"name", kNames[type]}, {"width", width}, {"height", height},
-            {"frame", frame}, {"rate", rate},         {"file", file},
-        };
-        std::cout << object.dump() << '\n';
+    WriteOutput(file, png);
+    if (file == "-") {
+        return 0;
+    }
+    if (arguments.json) {
+        CliPrintJson({
+            {"type", type},
+            {"name", kNames[static_cast<std::size_t>(type)]},
+            {"width", width},
+            {"height", height},
+            {"frame", frame},
+            {"rate", rate},
+            {"file", file},
+        });
     } else {
-        std::cout << "Pattern " << kNames[type] << " (" << type << "), frame " << frame << ", "
-                  << width << "x" << height << ", animation rate " << rate
-                  << " per second, written to " << file << '\n';
+        std::cout << "Pattern " << kNames[static_cast<std::size_t>(type)] << " (" << type
+                  << "), frame " << frame << ", " << width << "x" << height << ", animation rate "
+                  << rate << " per second, written to " << file << '\n';
     }
     return 0;
 }
+
+constexpr std::array<CliOption, 2> kOptions = {{{"--frame", ""}, {"--output", "-o"}}};
 
 } // namespace
 
@@ -145,5 +146,5 @@ const CliCommand kPatternCommand = {
     "Paints one frame of a test pattern as the test screens show it and saves it as a PNG.\n"
     "TYPE is the code 0 to 12 or its name: mixed, overscan, squares, alignment, convergence,\n"
     "pump, white, black, red, green, blue, cycle, walk. T is the frame counter of the animated\n"
-    "patterns (pump, cycle, walk), 0 when missing.",
-    RunPattern};
+    "patterns (pump, cycle, walk), 0 when missing. -o - writes the PNG to standard output.",
+    kOptions, RunPattern};

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -51,7 +52,7 @@ TEST_F(CliDisplays, SampleSetShowsFourDisplaysAsTheWindowWould) {
     for (std::size_t i = 0; i < displays.size(); ++i) {
         SCOPED_TRACE(i);
         const nlohmann::json& display = displays[i];
-        EXPECT_EQ(display["index"], i);
+        EXPECT_EQ(display["number"], i + 1); // as in the title
         EXPECT_EQ(display["title"].get<std::string>().rfind("Display " + std::to_string(i + 1), 0),
                   0U);
         EXPECT_EQ(display["vendorId"], expected[i].vendorId);
@@ -97,7 +98,7 @@ TEST_F(CliDisplays, ADisplayWithoutIdentityStillHasEveryMember) {
     ASSERT_FALSE(json["displays"].empty());
     for (const nlohmann::json& display : json["displays"]) {
         for (const char* member :
-             {"index", "title", "name", "vendorId", "productId", "digital", "valid", "usableEdid",
+             {"number", "title", "name", "vendorId", "productId", "digital", "valid", "usableEdid",
               "autoConfigured", "editable", "installed", "modeRestrict", "range", "resolutions"}) {
             EXPECT_TRUE(display.contains(member)) << member;
         }
@@ -115,16 +116,51 @@ TEST_F(CliDisplays, DisclaimerCountsAsAcceptedWithoutBeingStored) {
     EXPECT_FALSE(fs::exists(config)); // no preferences were written
 }
 
+TEST_F(CliDisplays, TextNamesTypesAndRestrictionsInWordsNotKeys) {
+    const ToolOutcome outcome = run({"displays", "--displays", "sample"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+    for (const char* word : {"    Resolution ", "    Scaled ", "mode restriction only these"}) {
+        EXPECT_NE(outcome.out.find(word), std::string::npos) << word << "\n" << outcome.out;
+    }
+    for (const char* key : {"VtrFreqType", "VtrRestrict"}) {
+        EXPECT_EQ(outcome.out.find(key), std::string::npos) << key << "\n" << outcome.out;
+    }
+}
+
 TEST_F(CliDisplays, MeasureGivesTheRefreshAndTheCurrentCardTiming) {
-    const nlohmann::json json = runJson({"displays", "--displays", "sample", "--measure", "1.5"});
+    const nlohmann::json json = runJson({"displays", "--displays=sample", "--measure=1.5"});
     const nlohmann::json& crt = json["displays"][0];
     ASSERT_TRUE(crt.contains("measured"));
     EXPECT_EQ(crt["measured"]["valid"], true);
     EXPECT_NEAR(crt["measured"]["freq"].get<double>(), 84.99669, 0.5);
     EXPECT_EQ(crt["measured"]["width"], 1024);
     EXPECT_EQ(crt["measured"]["height"], 768);
-    EXPECT_EQ(crt["cardTiming"]["h"][0], 1024);
-    EXPECT_EQ(crt["cardTiming"]["v"][0], 768);
+    EXPECT_EQ(crt["cardTiming"]["h"]["active"], 1024);
+    EXPECT_EQ(crt["cardTiming"]["v"]["active"], 768);
+}
+
+// The number of digits after the point in a printed number.
+std::size_t decimals(const std::string& number) {
+    const std::size_t point = number.find('.');
+    return point == std::string::npos ? 0 : number.size() - point - 1;
+}
+
+TEST_F(CliDisplays, MeasuredRefreshHasOnlyTheDigitsItsToleranceSupports) {
+    const ToolOutcome outcome = run({"displays", "--displays", "sample", "--measure", "0.5"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+    const std::regex line("measured ([0-9.]+) Hz \\(within ([0-9.]+) Hz\\) at [0-9]+x[0-9]+\n");
+    std::size_t count = 0;
+    for (auto match = std::sregex_iterator(outcome.out.begin(), outcome.out.end(), line);
+         match != std::sregex_iterator(); ++match, ++count) {
+        const std::string freq = (*match)[1];
+        const std::string tolerance = (*match)[2];
+        SCOPED_TRACE(match->str());
+        EXPECT_EQ(decimals(freq), decimals(tolerance));
+        // The tolerance's first digit is its last: no more digits than it knows.
+        EXPECT_EQ(tolerance.find_first_not_of("0."), tolerance.size() - 1);
+        EXPECT_GT(std::stod(tolerance), 0.0);
+    }
+    EXPECT_EQ(count, 4U) << outcome.out;
 }
 
 TEST_F(CliDisplays, DisplaySetFromTheEnvironment) {
@@ -138,10 +174,14 @@ TEST_F(CliDisplays, BadOptionsAndSetsAreErrorsWithStatusOne) {
     const fs::path broken = fs::path(VANTORIX_CLI_OVERRIDES).parent_path() / "broken.plist";
     fs::create_directories(broken.parent_path());
     std::ofstream(broken) << "<plist><dict><key>Displays</key><string>x</string></dict></plist>";
+    const fs::path empty = broken.parent_path() / "empty.plist";
+    std::ofstream(empty) << "<plist><dict><key>Displays</key><array/></dict></plist>";
     const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
         {{"displays"}, "--displays"},
         {{"displays", "--displays", "/nonexistent.plist"}, "/nonexistent.plist"},
         {{"displays", "--displays", broken.string()}, "broken.plist"},
+        {{"displays", "--displays", empty.string()}, "the display set has no display"},
+        {{"override", "--displays", empty.string()}, "the display set has no display"},
         {{"displays", "--displays", "sample", "--measure", "-1"}, "SECONDS"},
         {{"displays", "--displays", "sample", "--measure", "soon"}, "SECONDS"},
         {{"displays", "--displays"}, "displays takes"},

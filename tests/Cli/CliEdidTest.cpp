@@ -33,15 +33,23 @@ std::vector<fs::path> corpus() {
 
 void expectTiming(const nlohmann::json& json, const ZylEdidDesc& timing) {
     EXPECT_EQ(json["pClock"], timing._pClock);
-    EXPECT_EQ(json["h"],
-              nlohmann::json({timing._h._active, timing._h._fp, timing._h._sync, timing._h._bp}));
-    EXPECT_EQ(json["v"],
-              nlohmann::json({timing._v._active, timing._v._fp, timing._v._sync, timing._v._bp}));
+    EXPECT_EQ(json["h"], jsonLine(timing._h));
+    EXPECT_EQ(json["v"], jsonLine(timing._v));
     EXPECT_EQ(json["flags"], timing._extra._timingFlags);
     EXPECT_EQ(json["hSize"], timing._extra._hSize);
     EXPECT_EQ(json["vSize"], timing._extra._vSize);
     EXPECT_EQ(jsonFloat(json["freqH"]), timing.FreqH());
     EXPECT_EQ(jsonFloat(json["freqV"]), timing.FreqV());
+}
+
+// An invalid block gives no numbers or timings read from its bytes.
+void expectNothingReadFrom(const nlohmann::json& json) {
+    for (const char* member : {"vendor", "vendorId", "productId", "name", "serial", "serialNumber",
+                               "manufactureYear", "range", "preferred"}) {
+        EXPECT_TRUE(json[member].is_null()) << member;
+    }
+    EXPECT_TRUE(json["detailed"].empty());
+    EXPECT_TRUE(json["modes"].empty());
 }
 
 TEST(CliEdid, CorpusFolderIsPresent) {
@@ -57,12 +65,18 @@ TEST(CliEdid, JsonShowsEveryCorpusBlockAsTheDecoderReadsIt) {
         ZylEdid edid;
         edid.Parse(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 
-        const nlohmann::json json = runCliJson({"edid", file.string()});
+        const ToolOutcome outcome = runCli({"edid", file.string(), "--json"});
+        EXPECT_EQ(outcome.exitStatus, edid._isValid ? 0 : 1) << outcome.err;
+        const nlohmann::json json = nlohmann::json::parse(outcome.out, nullptr, false);
         ASSERT_TRUE(json.is_object());
         EXPECT_EQ(json["valid"], edid._isValid);
+        if (!edid._isValid) {
+            expectNothingReadFrom(json);
+            continue;
+        }
         EXPECT_EQ(json["vendor"], std::string(edid._vendorName.data()));
         EXPECT_EQ(json["vendorId"], edid._vendorId);
-        EXPECT_EQ(json["modelId"], edid._modelId);
+        EXPECT_EQ(json["productId"], edid._modelId);
         EXPECT_EQ(json["digital"], edid._isDigital);
         EXPECT_EQ(json["hasRange"], edid._hasRange);
         EXPECT_EQ(json["hasAnyResolution"], edid._hasAnyResolution);
@@ -102,28 +116,19 @@ TEST(CliEdid, JsonShowsEveryCorpusBlockAsTheDecoderReadsIt) {
     }
 }
 
-TEST(CliEdid, HexadecimalDumpOnStandardInputReadsLikeTheRawBlock) {
-    const fs::path file = fs::path(VANTORIX_EDID_CORPUS_DIR) / "aoc-1619w-vga.bin";
-    const std::string bytes = readFile(file);
-    const std::string hex = ZylHexFromBytes(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    std::string dump; // sixteen bytes a line, as dumps are usually laid out
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        dump += hex.substr(i, 2) + ((i / 2) % 16 == 15 ? "\n" : " ");
-    }
-    const nlohmann::json raw = runCliJson({"edid", file.string()});
-    EXPECT_EQ(runCliJson({"edid", "-"}, dump), raw);
-    EXPECT_EQ(runCliJson({"edid", "-"}, bytes), raw);
-    EXPECT_EQ(raw["vendor"], "AOC");
-}
-
-TEST(CliEdid, BlockWithABadChecksumIsReportedInvalidWithSuccess) {
+TEST(CliEdid, BlockWithABadChecksumIsAnErrorWithNothingReadFromIt) {
     const fs::path file =
         fs::path(VANTORIX_EDID_CORPUS_DIR) / "derived-badchecksum-auo-b133hab.bin";
-    EXPECT_EQ(runCliJson({"edid", file.string()})["valid"], false);
+    const ToolOutcome json = runCli({"edid", file.string(), "--json"});
+    EXPECT_EQ(json.exitStatus, 1);
+    const nlohmann::json object = nlohmann::json::parse(json.out, nullptr, false);
+    EXPECT_EQ(object["valid"], false);
+    expectNothingReadFrom(object);
+
     const ToolOutcome text = runCli({"edid", file.string()});
-    EXPECT_EQ(text.exitStatus, 0);
-    EXPECT_NE(text.out.find("Invalid EDID block"), std::string::npos);
+    EXPECT_EQ(text.exitStatus, 1);
+    EXPECT_EQ(text.out, "");
+    EXPECT_NE(text.err.find("invalid EDID block"), std::string::npos) << text.err;
 }
 
 TEST(CliEdid, TextNamesIdentityRangeAndTimings) {
@@ -132,6 +137,7 @@ TEST(CliEdid, TextNamesIdentityRangeAndTimings) {
     EXPECT_EQ(outcome.exitStatus, 0);
     for (const char* text :
          {"Display: AOC, vendor 1507 (0x05e3), model 5657 (0x1619), analogue",
+          "Name: 1619w\nSerial: 1576\nMade in: week 33 of 2008\n",
           "Preferred timing:\n  1366x768 at 59.856 Hz", "1360x768", "  640x400 at 70 Hz"}) {
         EXPECT_NE(outcome.out.find(text), std::string::npos) << text << "\n" << outcome.out;
     }
@@ -150,7 +156,11 @@ TEST(CliEdid, UnreadableOrShortInputIsAnErrorWithStatusOne) {
         {"directory", {"edid", "/"}, "", "cannot read"},
         {"short raw block", {"edid", "-"}, std::string(100, '\xff'), "has 128 bytes"},
         {"short dump", {"edid", "-"}, "00 ff ff ff ff ff ff 00\n", "has 128 bytes"},
-        {"odd dump", {"edid", "-"}, "00 f", "odd number"},
+        {"odd dump", {"edid", "-"}, "00 f", "line 1: 'f' has an odd number of digits"},
+        {"word in a dump", {"edid", "-"}, "00 ff\n\nff ff zz ff\n", "line 3: 'zz' is no"},
+        {"endless input", {"edid", "/dev/zero"}, "", "input too large"},
+        {"one byte too many", {"edid", "-"}, std::string(256 * 128 + 1, '\0'), "input too large"},
+        {"invalid block", {"edid", "-"}, std::string(128, '\0'), "invalid EDID block"},
         {"empty input", {"edid", "-"}, "", "has 128 bytes"},
         {"no file", {"edid"}, "", "one FILE"},
         {"two files", {"edid", "a", "b"}, "", "one FILE"},

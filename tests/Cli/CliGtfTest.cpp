@@ -29,8 +29,12 @@ TEST(CliGtf, JsonGivesTheGtfTimingOfEachSize) {
             runCliJson({"gtf", std::to_string(gtf.width), std::to_string(gtf.height), gtf.refresh});
         EXPECT_EQ(json["result"], ZylEdidDesc::kGtfDone);
         const nlohmann::json& timing = json["timing"];
-        EXPECT_EQ(timing["h"], nlohmann::json(gtf.h));
-        EXPECT_EQ(timing["v"], nlohmann::json(gtf.v));
+        ZylEdidTimingLine h;
+        h.Set(gtf.h[0], gtf.h[1], gtf.h[2], gtf.h[3]);
+        ZylEdidTimingLine v;
+        v.Set(gtf.v[0], gtf.v[1], gtf.v[2], gtf.v[3]);
+        EXPECT_EQ(timing["h"], jsonLine(h));
+        EXPECT_EQ(timing["v"], jsonLine(v));
         EXPECT_EQ(timing["pClock"], gtf.pClock);
 
         ZylEdidDesc expected;
@@ -52,13 +56,18 @@ TEST(CliGtf, TextGivesTotalsRatesAndModeline) {
     }
 }
 
-TEST(CliGtf, RefreshBeyondTheClockLimitGivesTheResultCodeAndNoTiming) {
-    const nlohmann::json json = runCliJson({"gtf", "4000", "3000", "1000"});
-    EXPECT_EQ(json["result"], ZylEdidDesc::kGtfClockTooHigh);
-    EXPECT_TRUE(json["modeline"].is_null());
+TEST(CliGtf, RefreshBeyondTheClockLimitIsAnErrorWithTheResultCodeAndNoTiming) {
+    const ToolOutcome json = runCli({"gtf", "4000", "3000", "1000", "--json"});
+    EXPECT_EQ(json.exitStatus, 1);
+    const nlohmann::json object = nlohmann::json::parse(json.out, nullptr, false);
+    EXPECT_EQ(object["result"], ZylEdidDesc::kGtfClockTooHigh);
+    EXPECT_TRUE(object["timing"].is_null());
+    EXPECT_TRUE(object["modeline"].is_null());
     const ToolOutcome text = runCli({"gtf", "4000", "3000", "1000"});
-    EXPECT_EQ(text.exitStatus, 0);
-    EXPECT_NE(text.out.find("pixel clock would be too high"), std::string::npos);
+    EXPECT_EQ(text.exitStatus, 1);
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(text.err, "vantorix-cli: GTF gives no timing for 4000x3000 at 1000 Hz: its pixel "
+                        "clock would be too high\n");
 }
 
 TEST(CliGtf, BadArgumentsAreErrorsWithStatusOne) {

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The CRT of the sample set (display 0) and the digital desktop monitor (display 2).
+// The CRT of the sample set (display 1) and the digital desktop monitor (display 3).
 const fs::path kCrtFile =
     fs::path(VANTORIX_CLI_OVERRIDES) / "DisplayVendorID-4dd9" / "DisplayProductID-571";
 const fs::path kMonitorFile =
@@ -46,38 +46,46 @@ protected:
         return outcome;
     }
 
-    static bool Installed(int index) {
+    // Whether display `number` (from 1) shows an installed override.
+    static bool Installed(int number) {
         const ToolOutcome outcome = Succeeds({"displays", "--displays", "sample", "--json"});
-        return nlohmann::json::parse(outcome.out)["displays"][index]["installed"].get<bool>();
+        return nlohmann::json::parse(outcome.out)["displays"][number - 1]["installed"].get<bool>();
     }
 };
 
 TEST_F(CliOverride, OverridePrintsThePropertyListThatInstallWrites) {
     RequireRoot();
-    const std::string xml = Succeeds({"override", "--displays", "sample", "--display", "0"}).out;
+    const std::string xml = Succeeds({"override", "--displays", "sample", "--display", "1"}).out;
     const ZylCFDictionary override = ZylCFDictionary::FromXml(ZylCFData(xml));
     ASSERT_FALSE(override.IsEmpty()) << xml;
     EXPECT_EQ(ZylCFNumber::GetInt64(override.Get(ZylCFString("DisplayVendorID"))), 0x4dd9);
     EXPECT_EQ(ZylCFNumber::GetInt64(override.Get(ZylCFString("DisplayProductID"))), 0x571);
     EXPECT_FALSE(fs::exists(kCrtFile)); // printing installs nothing
 
-    const ToolOutcome install = Succeeds({"install", "--displays", "sample", "--display", "0"});
+    const ToolOutcome install = Succeeds({"install", "--displays", "sample", "--display", "1"});
     EXPECT_NE(install.out.find(kCrtFile.string()), std::string::npos) << install.out;
     EXPECT_EQ(ReadFile(kCrtFile), xml);
 }
 
 TEST_F(CliOverride, InstallThenRemoveAsTheWindowDoes) {
     RequireRoot();
-    EXPECT_FALSE(Installed(2));
-    Succeeds({"install", "--displays", "sample", "--display", "2"});
+    EXPECT_FALSE(Installed(3));
+    Succeeds({"install", "--displays", "sample", "--display", "3"});
     ASSERT_TRUE(fs::exists(kMonitorFile));
     EXPECT_EQ(fs::file_size(fs::path(kMonitorFile).concat(".bak")), 0U); // there was none before
-    EXPECT_TRUE(Installed(2));
+    EXPECT_TRUE(Installed(3));
 
-    Succeeds({"remove", "--displays", "sample", "--display", "2"});
+    Succeeds({"remove", "--displays", "sample", "--display", "3"});
     EXPECT_FALSE(fs::exists(kMonitorFile));
     EXPECT_FALSE(fs::exists(fs::path(kMonitorFile).concat(".bak")));
-    EXPECT_FALSE(Installed(2));
+    EXPECT_FALSE(Installed(3));
+}
+
+TEST_F(CliOverride, RemovingWhereNothingIsInstalledSaysSoAndSucceeds) {
+    RequireRoot();
+    const ToolOutcome outcome = Succeeds({"remove", "--displays", "sample", "--display", "3"});
+    EXPECT_EQ(outcome.out, "Display 3 - S2100: no override installed, nothing to remove\n");
+    EXPECT_FALSE(fs::exists(kMonitorFile));
 }
 
 TEST_F(CliOverride, WithoutDisplayTheFirstConfiguredDisplayIsUsed) {
@@ -90,8 +98,8 @@ TEST_F(CliOverride, RemoveAllBringsBackEveryEarlierFile) {
     RequireRoot();
     fs::create_directories(kCrtFile.parent_path());
     std::ofstream(kCrtFile) << "earlier";
-    Succeeds({"install", "--displays", "sample", "--display", "0"});
-    Succeeds({"install", "--displays", "sample", "--display", "2"});
+    Succeeds({"install", "--displays", "sample", "--display", "1"});
+    Succeeds({"install", "--displays", "sample", "--display", "3"});
     EXPECT_NE(ReadFile(kCrtFile), "earlier");
 
     const ToolOutcome outcome = Succeeds({"remove-all"});
@@ -105,7 +113,10 @@ TEST_F(CliOverride, RefusalsAreErrorsWithStatusOne) {
         {{"install", "--displays", "sample", "--display", "9"}, "there is no display 9"},
         {{"install", "--displays", "sample", "--display", "x"}, "N must be"},
         {{"install", "--displays", "sample", "--display", "-1"}, "N must be"},
-        {{"override", "--displays", "sample", "--monitor", "0"}, "override takes"},
+        {{"install", "--displays", "sample", "--display", "0"},
+         "N must be a display's number from 1"},
+        {{"override", "--displays", "sample", "--monitor", "1"}, "override takes"},
+        {{"override", "--displays", "sample", "1"}, "override takes"},
         {{"remove", "--displays"}, "remove takes"},
         {{"install"}, "--displays"},
         {{"remove-all", "now"}, "remove-all takes no arguments"},
@@ -123,9 +134,9 @@ TEST_F(CliOverride, RefusalsAreErrorsWithStatusOne) {
 
 TEST_F(CliOverride, NothingIsInstalledForADisplayThatCannotBeEdited) {
     RequireRoot();
-    // Display 3 does not identify itself; display 1's only timing lies outside its range.
+    // Display 4 does not identify itself; display 2's only timing lies outside its range.
     const std::vector<std::pair<std::string, const char*>> cases = {
-        {"3", "does not identify itself"}, {"1", "nothing to install"}};
+        {"4", "does not identify itself"}, {"2", "nothing to install"}};
     for (const auto& [display, message] : cases) {
         for (const char* command : {"override", "install"}) {
             SCOPED_TRACE(std::string(command) + " " + display);

@@ -43,3 +43,10 @@ void resetCliBundle() {
 float jsonFloat(const nlohmann::json& value) {
     return static_cast<float>(value.get<double>());
 }
+
+nlohmann::json jsonLine(const ZylEdidTimingLine& line) {
+    return {{"active", line._active},
+            {"frontPorch", line._fp},
+            {"sync", line._sync},
+            {"backPorch", line._bp}};
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ToolProcess.h"
+#include "ZylEdidTimingLine.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,3 +27,6 @@ std::string cliBundleConfig();
 
 // The float that a JSON number reads back as.
 float jsonFloat(const nlohmann::json& value);
+
+// The JSON form of one direction of a timing: {active, frontPorch, sync, backPorch}.
+nlohmann::json jsonLine(const ZylEdidTimingLine& line);
