@@ -12,6 +12,8 @@ configure_file("${PROJECT_SOURCE_DIR}/resources/StdRes.plist"
 
 add_executable(OverrideBench "${CMAKE_CURRENT_LIST_DIR}/OverrideBench.cpp")
 target_include_directories(OverrideBench PRIVATE "${PROJECT_SOURCE_DIR}/tests/Source")
+target_compile_definitions(OverrideBench PRIVATE
+    VANTORIX_MODEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/Source/fixtures")
 target_link_libraries(OverrideBench PRIVATE VtrSource GTest::gtest benchmark::benchmark)
 add_dependencies(OverrideBench InstallForOverrideBench)
 set_target_properties(OverrideBench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${override_bench_bundle}")
