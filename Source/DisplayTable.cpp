@@ -7,13 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The locale whose product name the menus show.
-constexpr const char* kNameLocale = "en_US";
-
-} // namespace
-
 DisplayTable::DisplayTable(DisplayServices& services) : _provider(services) {}
 
 DisplayTable::~DisplayTable() {
@@ -99,7 +92,7 @@ std::string DisplayTable::displayName(const Vantorix* configuration) {
     if (configuration->_productName.IsEmpty()) {
         return {};
     }
-    return ZylCFString(configuration->_productName.Get(kNameLocale)).Text();
+    return ZylCFString(configuration->_productName.Get(Vantorix::kNameLocale)).Text();
 }
 
 std::string DisplayTable::displayMenuTitle(int index) {

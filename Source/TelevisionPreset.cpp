@@ -16,14 +16,15 @@ constexpr std::uint32_t kLineRate1125Interlaced = 33'750; // SMPTE 274M: 1125 li
 
 // Horizontal and vertical lines are (active, front porch, sync, back porch). The PAL and NTSC
 // widths are those of square pixels; 960i doubles the lines of 480p into two interlaced fields, at
-// the same line rate.
+// the same line rate. An interlaced frame's back porch holds the half line of each field, so that
+// PAL has its 625 lines and NTSC its 525.
 constexpr std::array<TelevisionPreset, 6> kPresets = {{
     {VtrFreqType480P, {720, 24, 40, 96}, {480, 10, 3, 32}, false, kLineRate525Progressive},
     {VtrFreqType720P, {1280, 72, 80, 216}, {720, 3, 5, 22}, false, kLineRate750Progressive},
-    {VtrFreqTypePAL, {768, 16, 72, 88}, {576, 12, 10, 26}, true, kLineRate625Interlaced},
-    {VtrFreqTypeNTSC, {640, 16, 88, 64}, {480, 10, 10, 24}, true, kLineRate525Interlaced},
-    {VtrFreqType960I, {1440, 144, 104, 176}, {960, 30, 2, 58}, true, kLineRate525Progressive},
-    {VtrFreqType1080I, {1920, 184, 144, 240}, {1080, 24, 2, 20}, true, kLineRate1125Interlaced},
+    {VtrFreqTypePAL, {768, 16, 72, 88}, {576, 12, 10, 27}, true, kLineRate625Interlaced},
+    {VtrFreqTypeNTSC, {640, 16, 88, 64}, {480, 10, 10, 25}, true, kLineRate525Interlaced},
+    {VtrFreqType960I, {1440, 144, 104, 176}, {960, 30, 2, 59}, true, kLineRate525Progressive},
+    {VtrFreqType1080I, {1920, 184, 144, 240}, {1080, 24, 2, 21}, true, kLineRate1125Interlaced},
 }};
 
 } // namespace

@@ -72,6 +72,17 @@ constexpr ZylEdidRange DefaultRange(bool digital) {
 }
 
 // A digital input without a range descriptor can at least do this much, Hz.
+// Product names by locale. Some displays and display sets give one plain name instead; it is
+// the name in every language, kept under the locale the name is shown from.
+ZylCFDictionary ProductNames(const ZylCFRef& value) {
+    if (value.Kind() != ZylCFKind::String) {
+        return value;
+    }
+    ZylCFDictionary names = ZylCFDictionary::Create();
+    names.Set(Vantorix::kNameLocale, value);
+    return names;
+}
+
 constexpr float kDigitalWideHMin = 20'000.0F;
 constexpr float kDigitalWideHMax = 60'000.0F;
 constexpr float kDigitalWidePMax = 250'000'000.0F;
@@ -206,7 +217,8 @@ void Vantorix::load() {
     }
     _keep = ZylCFDictionary::Create();
     _dspc = (_appData.IsEmpty() ? _info : _appData).Get(kKeyDspc);
-    _productName = (_appData.Contains(kKeyProductName) ? _appData : _info).Get(kKeyProductName);
+    _productName =
+        ProductNames((_appData.Contains(kKeyProductName) ? _appData : _info).Get(kKeyProductName));
 
     const InstalledFile file = readInstalledFile(useSrEdid);
     loadRange(useSrEdid);

@@ -50,6 +50,8 @@ public:
     // The numbers a display without usable identity reports: "unkn" and 0x000B0000.
     static constexpr std::uint32_t kUnknownVendor = 0x756E6B6E;
     static constexpr std::uint32_t kUnknownProduct = 0x000B0000;
+    // The locale whose product name the window and the menus show.
+    static constexpr const char* kNameLocale = "en_US";
 
     RegistryEntry _service;         // framebuffer entry; owned, released by the destructor
     DisplayId _display;             // the display services' identifier
@@ -69,7 +71,7 @@ public:
     ZylCFDictionary _info;        // the info dictionary; the configuration is valid while set
     ZylCFArray _dspc;             // 18-byte detailed timing descriptors of an override
     ZylCFDictionary _appData;     // "UiAppData" of an installed override
-    ZylCFDictionary _productName; // locale to product name
+    ZylCFDictionary _productName; // locale to product name; a plain name is under kNameLocale
     ZylCFDictionary _keep;        // keys of the installed file that a new override carries on
     ZylCFData _edidData;          // the 128 EDID bytes in use
     ZylEdid _edid;                // _edidData decoded

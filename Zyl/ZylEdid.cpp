@@ -253,9 +253,11 @@ bool ZylEdid::Parse(std::span<const std::uint8_t> block) {
     if (_vMin > _vMax || _hMin > _hMax) {
         return true; // nothing in the block gave a timing or a range
     }
-    // A display that lists modes but whose detailed timings we cannot use, or that has detailed
-    // timings only, gets its preferred timing from the formula.
-    if (!_preferred.IsValid() || !_hasAnyResolution) {
+    // A display that lists modes but whose detailed timings we cannot use, or an analogue one
+    // that has detailed timings only, gets its preferred timing from the formula. A digital
+    // display's detailed timing is the panel's native one: it stays preferred.
+    const bool keepsDetailed = _preferred.IsValid() && (_hasAnyResolution || _isDigital);
+    if (!keepsDetailed) {
         SetPreferredByFormula();
     }
     if (_hasRange) {
@@ -266,6 +268,9 @@ bool ZylEdid::Parse(std::span<const std::uint8_t> block) {
         return true;
     }
     SetDefaultRange();
+    if (_isDigital) {
+        JoinDetailedRates();
+    }
     return true;
 }
 
@@ -452,7 +457,26 @@ void ZylEdid::SetDefaultRange() {
     SetRatio(4, 3, false);
 }
 
+void ZylEdid::JoinDetailedRates() {
+    for (const ZylEdidDesc& desc : DetailedTimings(_edidSrc)) {
+        if (!desc.IsValid()) {
+            continue;
+        }
+        // Rounded outward, so that the timing lies inside the range it widens.
+        const float refresh = desc.FreqV();
+        const float lineRate = desc.FreqH();
+        _vMin = std::min(_vMin, std::floor(refresh));
+        _vMax = std::max(_vMax, std::ceil(refresh));
+        _hMin = std::min(_hMin, std::floor(lineRate));
+        _hMax = std::max(_hMax, std::ceil(lineRate));
+        _pMaxConnection = std::max(_pMaxConnection, static_cast<float>(desc._pClock));
+    }
+}
+
 void ZylEdid::SetPreferredByFormula() {
+    // The formula's timing is progressive and plain, whatever flags the kept extra carries.
+    _preferred._extra._timingFlags &= static_cast<std::uint8_t>(
+        ~(ZylEdidDescExtra::kFlagInterlaced | ZylEdidDescExtra::kFlagsStereo));
     if (_hMax > kLargePreferredLineRate) {
         _preferred.SetGtf(1280, 1024, 85);
         _hFp = 3e-7F;

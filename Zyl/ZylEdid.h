@@ -81,5 +81,7 @@ private:
     void AddRangeLimits(std::span<const std::uint8_t, ZylEdidDesc::kDtdSize> descriptor);
     void WidenListedRange();
     void SetDefaultRange();
+    // Widens the range so that every valid detailed timing of the block lies inside it.
+    void JoinDetailedRates();
     void SetPreferredByFormula();
 };

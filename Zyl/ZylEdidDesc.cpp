@@ -139,9 +139,11 @@ ZylEdidDesc ZylEdidDesc::FromDtd(std::span<const std::uint8_t, kDtdSize> b) {
         return ZylEdidDesc{};
     }
     if ((b[kDtdFlags] & ZylEdidDescExtra::kFlagInterlaced) != 0) {
-        // The descriptor counts the lines of one field; we keep whole frames.
+        // The descriptor counts the lines of one field; we keep whole frames. Each field has
+        // half a line more than its whole ones, so a frame has one line more: it belongs to the
+        // back porch, and ToDtd halves it away again.
         vActive *= 2;
-        vBlank *= 2;
+        vBlank = (vBlank * 2) + 1;
         vSyncOff *= 2;
         vSyncWidth *= 2;
     }

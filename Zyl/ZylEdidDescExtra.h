@@ -7,6 +7,7 @@
 struct ZylEdidDescExtra {
     // Bits of the detailed timing's flags byte (VESA EDID, detailed timing byte 17).
     static constexpr std::uint8_t kFlagInterlaced = 0x80;
+    static constexpr std::uint8_t kFlagsStereo = 0x61;       // stereo mode, bits 6, 5 and 0
     static constexpr std::uint8_t kFlagVSyncPositive = 0x04; // digital separate sync only
     static constexpr std::uint8_t kFlagHSyncPositive = 0x02; // digital separate sync only
 

@@ -2,15 +2,22 @@
 // bundle whose tool writes below the build tree. Installing needs the tool to run as root.
 
 #include "CliRun.h"
+#include "ZylCFArray.h"
+#include "ZylCFAtomicFile.h"
+#include "ZylCFData.h"
 #include "ZylCFDictionary.h"
 #include "ZylCFNumber.h"
 #include "ZylCFString.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -132,16 +139,43 @@ TEST_F(CliOverride, RefusalsAreErrorsWithStatusOne) {
     EXPECT_FALSE(fs::exists(VANTORIX_CLI_OVERRIDES) && !fs::is_empty(VANTORIX_CLI_OVERRIDES));
 }
 
+// The sample's laptop panel alone, its EDID given range limits (100 to 120 Hz) that leave out the
+// panel's own timings: its list holds only scaled sizes and timings outside the range.
+std::string PanelOutsideItsOwnRange(const fs::path& folder) {
+    const ZylCFDictionary sample =
+        ZylCFDictionary::FromXml(ZylCFData::ReadFile(VANTORIX_SAMPLE_DISPLAYS));
+    ZylCFDictionary panel = ZylCFArray(sample.Get(ZylCFString("Displays"))).ValueAt(1);
+    ZylCFDictionary info = panel.Get(ZylCFString("Info"));
+    const ZylCFData edid = info.Get(ZylCFString("IODisplayEDID"));
+    std::vector<std::uint8_t> bytes(edid.Bytes().begin(), edid.Bytes().end());
+    constexpr std::array<std::uint8_t, 10> kRangeLimits = {0,   0,   0,   0xFD, 0,
+                                                           100, 120, 100, 120,  30};
+    std::fill(bytes.begin() + 108, bytes.begin() + 126, 0);
+    std::copy(kRangeLimits.begin(), kRangeLimits.end(), bytes.begin() + 108);
+    bytes[127] = static_cast<std::uint8_t>(
+        256 - (std::accumulate(bytes.begin(), bytes.begin() + 127, 0U) & 0xFFU));
+    info.Set(ZylCFString("IODisplayEDID"), ZylCFData(bytes.data(), bytes.size()));
+    ZylCFArray displays = ZylCFArray::Create();
+    displays.Append(panel);
+    ZylCFDictionary set = ZylCFDictionary::Create();
+    set.Set(ZylCFString("Displays"), displays);
+    const std::string path = (folder / "panel-outside-its-range.plist").string();
+    EXPECT_TRUE(ZylCFWriteFileAtomically(path, set.ToXml().Bytes()));
+    return path;
+}
+
 TEST_F(CliOverride, NothingIsInstalledForADisplayThatCannotBeEdited) {
     RequireRoot();
-    // Display 4 does not identify itself; display 2's only timing lies outside its range.
-    const std::vector<std::pair<std::string, const char*>> cases = {
-        {"4", "does not identify itself"}, {"2", "nothing to install"}};
-    for (const auto& [display, message] : cases) {
+    const fs::path folder = fs::path(VANTORIX_CLI_OVERRIDES).parent_path();
+    // Display 4 does not identify itself; the panel's timings lie outside its range.
+    const std::vector<std::tuple<std::string, std::string, const char*>> cases = {
+        {"sample", "4", "does not identify itself"},
+        {PanelOutsideItsOwnRange(folder), "1", "nothing to install"}};
+    for (const auto& [set, display, message] : cases) {
         for (const char* command : {"override", "install"}) {
             SCOPED_TRACE(std::string(command) + " " + display);
             const ToolOutcome outcome =
-                runCliBundle({command, "--displays", "sample", "--display", display});
+                runCliBundle({command, "--displays", set, "--display", display});
             EXPECT_EQ(outcome.exitStatus, 1);
             EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
         }

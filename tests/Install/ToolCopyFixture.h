@@ -24,8 +24,7 @@ protected:
     [[nodiscard]] std::filesystem::path makeCopy(uid_t owner, gid_t group, mode_t mode,
                                                  const std::string& folder = {}) const;
     // A folder below the copy directory with this owner (and group) and mode.
-    [[nodiscard]] std::filesystem::path makeFolder(const std::string& name, uid_t owner,
-                                                   mode_t mode) const;
+    std::filesystem::path makeFolder(const std::string& name, uid_t owner, mode_t mode) const;
 
     static std::filesystem::path escalate();
     static std::string escalateLog();

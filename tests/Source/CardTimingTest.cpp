@@ -161,9 +161,10 @@ TEST(CardTiming, InterlacedTimingKeepsWholeFieldsAndTheActiveSizeAsRead) {
     odd._vSyncOffset = 3;
     odd._vSyncWidth = 7;
     const std::vector<Case> cases = {
-        // Blanking 45 becomes 44, offset 5 becomes 4, width 5 becomes 4.
-        {Smpte1080i(), {1080, 4, 4, 36}, 1080, 60.053F},
-        {odd, {1080, 2, 6, 38}, 1080, 59.947F},
+        // Blanking 45 becomes 44, offset 5 becomes 4, width 5 becomes 4; the fields' two half
+        // lines make the 1125th line again, in the back porch.
+        {Smpte1080i(), {1080, 4, 4, 37}, 1080, 60.0F},
+        {odd, {1080, 2, 6, 39}, 1080, 59.894F},
     };
     for (const Case& c : cases) {
         const DisplayResolution entry = DisplayResolution::fromCardTiming(kTvRange, c.card);

@@ -41,11 +41,11 @@ TEST(DisplayResolutionType, TelevisionTypesInstallTheirPresetTimings) {
     const std::vector<Case> cases = {
         {VtrFreqType480P, {720, 24, 40, 96}, {480, 10, 3, 32}, p, 27'720'000, 60.0F, true},
         {VtrFreqType720P, {1280, 72, 80, 216}, {720, 3, 5, 22}, p, 74'160'000, 60.0F, true},
-        {VtrFreqTypePAL, {768, 16, 72, 88}, {576, 12, 10, 26}, i, 14'750'000, 50.08F, false},
+        {VtrFreqTypePAL, {768, 16, 72, 88}, {576, 12, 10, 27}, i, 14'750'000, 50.0F, false},
         // 808 x 15 734 Hz is 12 713 072 Hz before the rounding to 10 kHz.
-        {VtrFreqTypeNTSC, {640, 16, 88, 64}, {480, 10, 10, 24}, i, 12'710'000, 60.039F, false},
-        {VtrFreqType960I, {1440, 144, 104, 176}, {960, 30, 2, 58}, i, 58'720'000, 60.004F, true},
-        {VtrFreqType1080I, {1920, 184, 144, 240}, {1080, 24, 2, 20}, i, 83'970'000, 59.947F, true},
+        {VtrFreqTypeNTSC, {640, 16, 88, 64}, {480, 10, 10, 25}, i, 12'710'000, 59.925F, false},
+        {VtrFreqType960I, {1440, 144, 104, 176}, {960, 30, 2, 59}, i, 58'720'000, 59.947F, true},
+        {VtrFreqType1080I, {1920, 184, 144, 240}, {1080, 24, 2, 21}, i, 83'970'000, 59.894F, true},
     };
     for (const Case& c : cases) {
         // From a resolution entry with image sizes, from an interlaced timing and from a scaled

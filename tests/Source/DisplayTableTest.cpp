@@ -187,9 +187,15 @@ TEST_F(DisplayTableTest, UnknownDisplayIsValidButNeverEditable) {
 TEST_F(DisplayTableTest, MenuTitlesNameTheDisplaysThatHaveAConfiguration) {
     DisplayTable table(_services);
     const std::string prefix = ZylLocalizedString("ConnectDisplay2");
+    // The seventh display's name is a plain string rather than names by locale.
     const std::array<std::string, kMixedDisplays> titles = {
-        prefix + " 1 - CPD-G220",        prefix + " 2",          prefix + " 3",    prefix + " 4",
-        prefix + " 5 - Unknown Display", prefix + " 6 - <null>", prefix + " 7 - ",
+        prefix + " 1 - CPD-G220",
+        prefix + " 2",
+        prefix + " 3",
+        prefix + " 4",
+        prefix + " 5 - Unknown Display",
+        prefix + " 6 - <null>",
+        prefix + " 7 - S2110",
     };
     for (int i = 0; i < kMixedDisplays; ++i) {
         EXPECT_EQ(table.displayMenuTitle(i), titles[static_cast<std::size_t>(i)]);

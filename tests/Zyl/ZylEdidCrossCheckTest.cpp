@@ -411,14 +411,15 @@ TEST(ZylEdidCrossCheck, DetailedTimingsMatchEdidDecodeWithInterlacedOnesInFrameL
             EXPECT_EQ(our._h._fp, their.h[0]);
             EXPECT_EQ(our._h._sync, their.h[1]);
             EXPECT_EQ(our._h._bp, their.h[2]);
-            // edid-decode shows an interlaced timing's vertical values per field; we keep frames.
+            // edid-decode shows an interlaced timing's vertical values per field; we keep frames,
+            // whose back porch holds the two half lines of the fields.
             const std::uint32_t fields = their.mode.interlaced ? 2 : 1;
+            const std::uint32_t halfLines = their.mode.interlaced ? 1 : 0;
             EXPECT_EQ(our._v._fp, their.v[0] * fields);
             EXPECT_EQ(our._v._sync, their.v[1] * fields);
-            EXPECT_EQ(our._v._bp, their.v[2] * fields);
+            EXPECT_EQ(our._v._bp, (their.v[2] * fields) + halfLines);
             EXPECT_NEAR(our.FreqH(), their.khz * 1000, 1.0);
-            // A frame of whole field lines lacks broadcast interlace's half line.
-            EXPECT_NEAR(our.FreqV(), their.mode.hz, their.mode.interlaced ? 0.1 : 0.001);
+            EXPECT_NEAR(our.FreqV(), their.mode.hz, 0.001);
         }
     }
 }
@@ -471,8 +472,18 @@ TEST(ZylEdidCrossCheck, RangeWithoutLimitsIsDerivedFromListedModesWithWideningOr
         }
         ExpectedRange e;
         if (listed.empty()) {
-            // Detailed timings only: the fixed default range.
+            // Detailed timings only: the fixed default range, on a digital display joined with
+            // the rates of its detailed timings.
             e = {45, 100, 2000, 50'000, 160e6};
+            if (d.edid._isDigital) {
+                for (const TxtDtd& dtd : dtds) {
+                    e.vMin = std::min(e.vMin, std::floor(dtd.mode.hz));
+                    e.vMax = std::max(e.vMax, std::ceil(dtd.mode.hz));
+                    e.hMin = std::min(e.hMin, std::floor(dtd.khz * 1000));
+                    e.hMax = std::max(e.hMax, std::ceil(dtd.khz * 1000));
+                    e.pMax = std::max(e.pMax, dtd.mhz * 1e6);
+                }
+            }
         } else {
             for (const ZylEdidListedMode& mode : listed) {
                 e.vMin = std::min<double>(e.vMin, mode._freqV);
@@ -496,7 +507,7 @@ TEST(ZylEdidCrossCheck, RangeWithoutLimitsIsDerivedFromListedModesWithWideningOr
     }
 }
 
-TEST(ZylEdidCrossCheck, PreferredTimingIsTheWidestDetailedTimingOrTheFormulasOne) {
+TEST(ZylEdidCrossCheck, PreferredTimingIsTheWidestDetailedTimingOrAProgressiveFormulaOne) {
     REQUIRE_CORPUS();
     for (const Decoded& d : DecodedCorpus()) {
         SCOPED_TRACE(d.sample->name);
@@ -508,7 +519,7 @@ TEST(ZylEdidCrossCheck, PreferredTimingIsTheWidestDetailedTimingOrTheFormulasOne
             continue;
         }
         ASSERT_TRUE(d.edid.IsValid());
-        if (listed && !dtds.empty()) {
+        if (!dtds.empty() && (listed || d.edid._isDigital)) {
             const auto widest =
                 std::max_element(dtds.begin(), dtds.end(), [](const auto& a, const auto& b) {
                     return a.mode.width < b.mode.width;
@@ -518,7 +529,9 @@ TEST(ZylEdidCrossCheck, PreferredTimingIsTheWidestDetailedTimingOrTheFormulasOne
             EXPECT_EQ(d.edid._preferred._pClock,
                       static_cast<std::uint32_t>(std::lround(widest->mhz * 1e6)));
         } else {
-            // No detailed or no listed timing: GTF, at the larger size for fast displays.
+            // No detailed timing, or an analogue display without listed timings: GTF, at the
+            // larger size for fast displays, progressive whatever the detailed timings were.
+            EXPECT_FALSE(d.edid._preferred.IsInterlaced());
             const bool fast = d.edid._preferred._h._active == 1280;
             EXPECT_EQ(d.edid._preferred._v._active, fast ? 1024U : 768U);
             EXPECT_TRUE(fast || d.edid._preferred._h._active == 1024);

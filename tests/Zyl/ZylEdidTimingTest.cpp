@@ -150,13 +150,12 @@ TEST(ZylEdidDesc, FrequenciesFollowFromClockAndTotals) {
 }
 
 TEST(ZylEdidDesc, InterlacedRefreshIsTwiceTheFrameRate) {
-    ZylEdidDesc progressive = MakeDesc({1920, 88, 44, 148}, {1080, 4, 10, 30}, 74'250'000);
+    ZylEdidDesc progressive = MakeDesc({1920, 88, 44, 148}, {1080, 4, 10, 31}, 74'250'000);
     ZylEdidDesc interlaced = progressive;
     interlaced._extra._timingFlags = ZylEdidDescExtra::kFlagInterlaced;
-    // Two fields of 562 lines make 1124 frame lines (broadcast 1080i has 1125, with a half line
-    // that a detailed timing cannot express): 74.25 MHz / (2200 x 1124) = 30.027 Hz a frame.
-    EXPECT_NEAR(progressive.FreqV(), 30.027F, 0.001F);
-    EXPECT_NEAR(interlaced.FreqV(), 60.053F, 0.001F);
+    // Two fields of 562.5 lines make 1125 frame lines: 74.25 MHz / (2200 x 1125) = 30 Hz a frame.
+    EXPECT_NEAR(progressive.FreqV(), 30.0F, 0.0001F);
+    EXPECT_NEAR(interlaced.FreqV(), 60.0F, 0.0001F);
     EXPECT_EQ(interlaced.FreqV(), 2.0F * progressive.FreqV());
     EXPECT_EQ(interlaced.FreqH(), progressive.FreqH());
 }
@@ -237,12 +236,13 @@ TEST(ZylEdidDesc, FromDtdDecodesDetailedTimings) {
          0,
          0,
          0x18},
-        // 1920 x 1080 interlaced: 540 lines per field become 1080 frame lines.
+        // 1920 x 1080 interlaced: 540 lines per field become 1080 frame lines, and the two
+        // fields' half lines a 1125th line, in the back porch.
         {"1080i",
          "011d8018711c1620582c2500c48e2100009e",
          74'250'000,
          {1920, 88, 44, 148},
-         {1080, 4, 10, 30},
+         {1080, 4, 10, 31},
          708,
          398,
          0,
@@ -397,7 +397,7 @@ TEST(ZylEdidDesc, ToDtdClampsEveryValueIntoItsField) {
 }
 
 TEST(ZylEdidDesc, ToDtdWritesFieldLinesAndNoBordersForInterlacedTimings) {
-    ZylEdidDesc desc = MakeDesc({1920, 88, 44, 148}, {1080, 4, 10, 30}, 74'250'000,
+    ZylEdidDesc desc = MakeDesc({1920, 88, 44, 148}, {1080, 4, 10, 31}, 74'250'000,
                                 ZylEdidDescExtra::kFlagInterlaced | 0x1E);
     desc._extra._hSize = 708;
     desc._extra._vSize = 398;
@@ -409,14 +409,15 @@ TEST(ZylEdidDesc, ToDtdWritesFieldLinesAndNoBordersForInterlacedTimings) {
     EXPECT_EQ(dtd[5] | ((dtd[7] & 0xF0) << 4), 540);
 
     const ZylEdidDesc back = ZylEdidDesc::FromDtd(dtd);
-    EXPECT_EQ(back._v._active, 1080U);
+    EXPECT_EQ(back._v, desc._v);
     EXPECT_EQ(back._extra._hBorder, 0);
     EXPECT_EQ(back._extra._vBorder, 0);
     EXPECT_EQ(back._extra._timingFlags, 0x9E);
 }
 
-// Every timing whose values lie inside the fields (and, interlaced, whose vertical values are
-// even) comes back unchanged, the clock as its multiple of 10 kHz.
+// Every timing whose values lie inside the fields comes back unchanged, the clock as its multiple
+// of 10 kHz. An interlaced frame has even vertical values and one more line in its back porch,
+// the fields' two half lines.
 TEST(ZylEdidDesc, ToDtdAndFromDtdRoundTripInBoundsTimings) {
     std::mt19937 random(20240611);
     const auto in = [&random](std::uint32_t lo, std::uint32_t hi) {
@@ -432,7 +433,9 @@ TEST(ZylEdidDesc, ToDtdAndFromDtdRoundTripInBoundsTimings) {
         desc._h.Set(in(1, 4088), hFp, hSync, hBp);
         const std::uint32_t vSync = in(1, 63 / step) * step;
         const std::uint32_t vFp = in(1, 63 / step) * step;
-        const std::uint32_t vBp = in(1, (4088 - vSync - vFp) / step) * step;
+        const std::uint32_t halfLines = interlaced ? 1 : 0;
+        const std::uint32_t vBp =
+            (in(1, (4088 - vSync - vFp - halfLines) / step) * step) + halfLines;
         desc._v.Set(in(1, 4088 / step) * step, vFp, vSync, vBp);
         desc._pClock = in(1, 65'520) * 10'000;
         desc._extra._hSize = static_cast<std::uint16_t>(in(0, 4095));
