@@ -49,3 +49,7 @@ void CliRunStartupChecks() {
     VtrSetAlertPanels(alert);
     StartupChecks();
 }
+
+void CliSkipStartupChecks() {
+    StartupChecksForReading();
+}

@@ -16,3 +16,6 @@ std::unique_ptr<DisplayServices> CliOpenDisplaySet(std::optional<std::string_vie
 // error, and a disclaimer not yet accepted counts as accepted for this run without being stored
 // (the command line never writes the preferences back).
 void CliRunStartupChecks();
+
+// For the commands that only read: the start-up checks count as made, and nothing of them runs.
+void CliSkipStartupChecks();

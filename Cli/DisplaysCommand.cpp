@@ -151,7 +151,7 @@ int RunDisplays(const CliArguments& arguments) {
     const std::optional<double> measureSeconds = MeasureSeconds(arguments);
     const std::unique_ptr<DisplayServices> services =
         CliOpenDisplaySet(arguments.value("--displays"));
-    CliRunStartupChecks();
+    CliSkipStartupChecks();
 
     DisplayTable table(*services);
     const int count = table.displayCount();

@@ -41,13 +41,16 @@ std::optional<int> DisplayIndex(const CliArguments& arguments) {
     return number - 1;
 }
 
+// Whether a command changes installed files, and so needs the start-up checks, or only reads.
+enum class Purpose { kReads, kChanges };
+
 // The display set, its table after the start-up checks, and the chosen display's configuration:
 // the one named by --display, or the first with a configuration, as the window selects it.
 class SelectedDisplay {
 public:
-    explicit SelectedDisplay(const CliArguments& arguments)
+    SelectedDisplay(const CliArguments& arguments, Purpose purpose)
         : _services(CliOpenDisplaySet(arguments.value("--displays"))),
-          _table(RunChecksFirst(*_services)) {
+          _table(ChecksFirst(*_services, purpose)) {
         const int count = _table.displayCount();
         if (const std::optional<int> index = DisplayIndex(arguments)) {
             _index = *index;
@@ -95,8 +98,12 @@ public:
     }
 
 private:
-    static DisplayServices& RunChecksFirst(DisplayServices& services) {
-        CliRunStartupChecks();
+    static DisplayServices& ChecksFirst(DisplayServices& services, Purpose purpose) {
+        if (purpose == Purpose::kChanges) {
+            CliRunStartupChecks();
+        } else {
+            CliSkipStartupChecks();
+        }
         return services;
     }
 
@@ -120,7 +127,7 @@ int Report(bool succeeded, std::string_view doneKey, std::string_view failedKey,
 
 int RunOverride(const CliArguments& arguments) {
     RequireOptionsOnly("override", arguments);
-    SelectedDisplay selected(arguments);
+    SelectedDisplay selected(arguments, Purpose::kReads);
     selected.requireEditable();
     const Vantorix& configuration = selected.configuration();
     const ZylCFData xml = buildOverrideXml(configuration, configuration._modeRestrict);
@@ -134,7 +141,7 @@ int RunOverride(const CliArguments& arguments) {
 
 int RunInstall(const CliArguments& arguments) {
     RequireOptionsOnly("install", arguments);
-    SelectedDisplay selected(arguments);
+    SelectedDisplay selected(arguments, Purpose::kChanges);
     selected.requireEditable();
     Vantorix& configuration = selected.configuration();
     const bool installed = installOverride(configuration, configuration._modeRestrict);
@@ -147,7 +154,7 @@ int RunInstall(const CliArguments& arguments) {
 
 int RunRemove(const CliArguments& arguments) {
     RequireOptionsOnly("remove", arguments);
-    SelectedDisplay selected(arguments);
+    SelectedDisplay selected(arguments, Purpose::kChanges);
     selected.requireEditable();
     // Nothing of ours to take back; the display keeps whatever it has, which is no failure.
     if (!selected.configuration().isInstalled()) {

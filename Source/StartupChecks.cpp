@@ -81,6 +81,10 @@ void StartupChecks() {
     }
 }
 
+void StartupChecksForReading() {
+    gChecksRan = true;
+}
+
 bool InstallAllowed() {
     return gInstallAllowed;
 }

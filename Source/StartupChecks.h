@@ -7,6 +7,12 @@
 // declined disclaimer ends the process with status 0 after its panel.
 void StartupChecks();
 
+// For a run that only reads and never installs: the checks count as made without making them (no
+// panel, no write check, no start of the privileged tool), so that nothing is written and no
+// password is asked for, and configurations load as they load for editing. Later calls of
+// StartupChecks do nothing.
+void StartupChecksForReading();
+
 // False once the write check or the tool probe failed; true otherwise.
 bool InstallAllowed();
 

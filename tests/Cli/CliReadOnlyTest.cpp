@@ -9,6 +9,9 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,32 @@ TEST(CliReadOnly, ReadingCommandsCreateNothingStartNoToolAndStayQuiet) {
         EXPECT_EQ(outcome.err, "");
         EXPECT_FALSE(outcome.out.empty());
         EXPECT_EQ(filesBelow(watched), before); // the tool's records among them
+    }
+}
+
+// Listing displays and printing an override read installed files but never start the checks a
+// change needs: run by a user outside the administrators' group, whom the tool's probe would turn
+// away with a line on standard error, they succeed without a word of it.
+TEST(CliReadOnly, ListingAndPrintingAskTheToolForNothingButReads) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "running the program as another user needs root";
+    }
+    const std::vector<std::vector<std::string>> commands = {
+        {"displays", "--displays", "sample"},
+        {"displays", "--displays", "sample", "--json"},
+        {"override", "--displays", "sample", "--display", "1"},
+    };
+    for (const std::vector<std::string>& arguments : commands) {
+        SCOPED_TRACE(arguments.front() + " " + arguments.back());
+        ToolRun run;
+        run.executable = "/usr/bin/env";
+        run.arguments = {"-i", "HOME=/nonexistent", VANTORIX_CLI_BUNDLE};
+        run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+        run.user = 65534;
+        const ToolOutcome outcome = runTool(run);
+        EXPECT_EQ(outcome.exitStatus, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_FALSE(outcome.out.empty());
     }
 }
 
