@@ -16,9 +16,11 @@ vantorix_add_install_tool(InstallForModelTests "${model_bundle}/Resources" "${mo
     "${model_binary_dir}/no-escalation")
 
 add_executable(ModelTests ${model_bundle_tests})
-target_link_libraries(ModelTests PRIVATE VtrSource VtrTestProcess GTest::gtest_main)
+target_link_libraries(ModelTests PRIVATE VtrSource VtrTestProcess VtrTestPreferences
+    GTest::gtest_main)
 target_compile_definitions(ModelTests PRIVATE
     VANTORIX_MODEL_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
 add_dependencies(ModelTests InstallForModelTests)
 set_target_properties(ModelTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${model_bundle}")
-gtest_discover_tests(ModelTests)
+# The tests share the tool's overrides folder, so they take turns.
+gtest_discover_tests(ModelTests PROPERTIES RESOURCE_LOCK vantorix-model-bundle)
