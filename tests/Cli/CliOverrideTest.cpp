@@ -159,7 +159,7 @@ std::string PanelOutsideItsOwnRange(const fs::path& folder) {
     displays.Append(panel);
     ZylCFDictionary set = ZylCFDictionary::Create();
     set.Set(ZylCFString("Displays"), displays);
-    const std::string path = (folder / "panel-outside-its-range.plist").string();
+    std::string path = (folder / "panel-outside-its-range.plist").string();
     EXPECT_TRUE(ZylCFWriteFileAtomically(path, set.ToXml().Bytes()));
     return path;
 }

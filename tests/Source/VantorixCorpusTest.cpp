@@ -76,7 +76,7 @@ std::string WriteDisplaySet(const CorpusBlock& block, const fs::path& folder) {
     displays.Append(display);
     ZylCFDictionary set = ZylCFDictionary::Create();
     set.Set("Displays", displays);
-    const std::string path = (folder / (block.name + ".plist")).string();
+    std::string path = (folder / (block.name + ".plist")).string();
     EXPECT_TRUE(ZylCFWriteFileAtomically(path, set.ToXml().Bytes()));
     return path;
 }
