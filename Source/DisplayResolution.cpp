@@ -148,13 +148,12 @@ DisplayResolution DisplayResolution::fromCardTiming(const ZylEdidRange& range,
     timing._h.SetFromBlanking(record._hActive, record._hBlanking, record._hSyncOffset,
                               record._hSyncWidth);
     if (record.isInterlaced()) {
-        // Both fields must consist of whole lines and a half line each: the frame's one line
+        // Both fields must consist of whole lines and a half line each; the frame's one line
         // beyond its even parts belongs to the back porch, as in a decoded detailed timing.
         const auto even = [](std::uint32_t lines) { return lines & ~std::uint32_t{1}; };
         timing._v.SetFromBlanking(even(record._vActive), even(record._vBlanking),
                                   even(record._vSyncOffset), even(record._vSyncWidth));
         timing._v.MakeEven();
-        ++timing._v._bp;
     } else {
         timing._v.SetFromBlanking(record._vActive, record._vBlanking, record._vSyncOffset,
                                   record._vSyncWidth);

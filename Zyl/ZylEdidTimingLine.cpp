@@ -25,7 +25,7 @@ void ZylEdidTimingLine::MakeEven() {
     _active &= ~std::uint32_t{1};
     _fp = roundUpEven(_fp);
     _sync = roundUpEven(_sync);
-    _bp = roundUpEven(_bp);
+    _bp |= 1U;
 }
 
 bool ZylEdidTimingLine::Equals(const ZylEdidTimingLine& other) const {

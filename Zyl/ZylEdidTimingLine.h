@@ -18,8 +18,9 @@ struct ZylEdidTimingLine {
                          std::uint32_t syncWidth);
     // The sum of the four parts, in unsigned 32-bit arithmetic.
     [[nodiscard]] std::uint32_t Total() const;
-    // Active rounded down, the other three rounded up to even numbers: an interlaced frame must
-    // split into two fields of whole lines.
+    // Makes the line an interlaced frame: two fields of whole lines and a half line each. Active,
+    // front porch and sync become even (active rounded down, the others up), and the back porch
+    // odd (rounded up), since it holds the two half lines.
     void MakeEven();
     [[nodiscard]] bool Equals(const ZylEdidTimingLine& other) const;
 

@@ -73,16 +73,17 @@ TEST(ZylEdidTimingLine, TotalSumsTheFourParts) {
     }
 }
 
-TEST(ZylEdidTimingLine, MakeEvenRoundsActiveDownAndTheRestUp) {
+TEST(ZylEdidTimingLine, MakeEvenRoundsActiveDownPorchAndSyncUpAndLeavesTheBackPorchOdd) {
     struct Case {
         Line line;
         Line expected;
     };
     const std::vector<Case> cases = {
-        {{1081, 5, 10, 31}, {1080, 6, 10, 32}},
-        {{1080, 4, 10, 30}, {1080, 4, 10, 30}},
-        {{1, 1, 1, 1}, {0, 2, 2, 2}},
-        {{0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{1081, 5, 10, 31}, {1080, 6, 10, 31}},
+        {{1080, 4, 10, 30}, {1080, 4, 10, 31}},
+        {{1080, 4, 10, 31}, {1080, 4, 10, 31}},
+        {{1, 1, 1, 1}, {0, 2, 2, 1}},
+        {{0, 0, 0, 0}, {0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
         Line line = c.line;
