@@ -160,13 +160,6 @@ void showOutcome(bool succeeded, std::string_view doneKey, std::string_view fail
     }
 }
 
-// A digital panel cannot take the plain size entries (types 0, 1, 2) nor a scaled size (4) as its
-// only modes: it needs a timing.
-bool countsForDigital(const DisplayResolution& entry) {
-    const std::int32_t type = entry.type();
-    return type != 0 && type != 1 && type != 2 && type != 4;
-}
-
 } // namespace
 
 std::string VtrFixedPoint(double value) {
@@ -193,10 +186,10 @@ std::string VtrManualRemoval(const std::string& overridesDirectory, std::uint32_
            "\nreboot";
 }
 
-CheckThisOut::CheckThisOut(CheckThisOutView& view, DisplayTable& table,
+CheckThisOut::CheckThisOut(CheckThisOutView& view, DisplayTable& table, ResolutionEditor& editor,
                            std::string overridesDirectory, DocumentOpener openDocument)
-    : _view(view), _table(table), _overridesDirectory(std::move(overridesDirectory)),
-      _openDocument(std::move(openDocument)) {}
+    : _view(view), _table(table), _editor(editor),
+      _overridesDirectory(std::move(overridesDirectory)), _openDocument(std::move(openDocument)) {}
 
 void CheckThisOut::setText(VtrOutlet outlet, std::string_view key) {
     _view.setText(outlet, key.empty() ? std::string() : ZylLocalizedString(key));
@@ -467,50 +460,6 @@ void CheckThisOut::dcNotifyRemoveAllResolutions() {
     const bool removed = InstallRemoveAll();
     dcNotifyResSetup();
     showOutcome(removed, "RemoveAllDone", "RemoveAllFailed");
-}
-
-void CheckThisOut::dcNotifyResSetup() {
-    _view.reloadTable(VtrOutlet::_nsResTable);
-    _view.setEnabled(VtrOutlet::_nsResInstall, validateMenuItem(VtrOutlet::_nsInstall));
-    _view.setEnabled(VtrOutlet::_nsResRemove, validateMenuItem(VtrOutlet::_nsRemove));
-    if (_display != nullptr) {
-        _display->sortResolutions();
-    }
-}
-
-void CheckThisOut::selectionChanged() {
-    const std::size_t selected = _view.selectedRows(VtrOutlet::_nsResTable).size();
-    const bool valid = isValid();
-    _view.setEnabled(VtrOutlet::_nsResAdd, valid);
-    _view.setEnabled(VtrOutlet::_nsResDel, valid && selected >= 1);
-    _view.setEnabled(VtrOutlet::_nsResEdit, valid && selected == 1);
-}
-
-bool CheckThisOut::validateMenuItem(VtrOutlet item) const {
-    switch (item) {
-    case VtrOutlet::_nsInstall: {
-        if (!isValid()) {
-            return false;
-        }
-        bool active = false;
-        bool digitalUsable = false;
-        for (std::size_t i = 0; i < _display->resolutionCount(); ++i) {
-            const DisplayResolution& entry = *_display->resolutionAt(i);
-            if (!entry._disabled && !entry._invalid) {
-                active = true;
-                digitalUsable = digitalUsable || countsForDigital(entry);
-            }
-        }
-        return active && (!_display->_isDigital || digitalUsable);
-    }
-    case VtrOutlet::_nsRemove:
-        return InstallAllowed() && isValid() && _display->isInstalled();
-    case VtrOutlet::_MenuRemoveAll:
-    case VtrOutlet::_nsResDefaultAll:
-        return InstallAllowed();
-    default:
-        return true;
-    }
 }
 
 void CheckThisOut::testScreenTypeChange() {

@@ -6,6 +6,7 @@
 
 #include "CheckThisOutView.h"
 #include "DisplayResolution.h"
+#include "ResolutionEditor.h"
 
 #include <functional>
 #include <optional>
@@ -21,8 +22,8 @@ public:
 
     // `overridesDirectory` is where the privileged tool keeps override files, for the manual
     // removal command shown to the user.
-    CheckThisOut(CheckThisOutView& view, DisplayTable& table, std::string overridesDirectory,
-                 DocumentOpener openDocument);
+    CheckThisOut(CheckThisOutView& view, DisplayTable& table, ResolutionEditor& editor,
+                 std::string overridesDirectory, DocumentOpener openDocument);
 
     // The start-up sequence, once the window is loaded: start-up checks, titles, displays,
     // preferences, the refresh timer. Ends the process with status 42 when there is no display.
@@ -45,9 +46,47 @@ public:
 
     // --- Resolution list set-up and command enabling ---
     void dcNotifyResSetup();
+    void dcNotifyListChange();
     void selectionChanged();
     // Whether a menu item (or the button that follows it) can do anything now.
     [[nodiscard]] bool validateMenuItem(VtrOutlet item) const;
+
+    // --- The resolution table's rows, told apart by the first character of a column's identifier
+    struct TableCell {
+        bool checkBox = false; // the enable column: a check box, on when the entry is active
+        bool checked = false;
+        std::string text;
+    };
+    [[nodiscard]] int numberOfRows() const;
+    [[nodiscard]] TableCell objectValue(const std::string& column, int row) const;
+    // The enable column's check box: on clears the entry's disabled flag, off sets it.
+    void setObjectValue(const std::string& column, int row, bool checked);
+    // The one selected row, -1 when there is none or more than one.
+    [[nodiscard]] int getSelectedIndex();
+    // Sorts the list and makes the entry, when given, the selection.
+    void trySelect(const DisplayResolution* entry);
+
+    // --- Resolution commands ---
+    void dcNotifySelAddReso();
+    void dcNotifySelAddTime();
+    void dcNotifySelAddResoOrTiming(bool asTiming);
+    // Adds the timing the card drives now; where the list has an entry of its size and refresh
+    // (to the nearest hertz) already, selects that one instead.
+    void dcNotifySelAddCardTime();
+    void dcNotifySelDetails();
+    void dcNotifySelDelete();
+    void dcNotifySelDisable();
+    void dcNotifySelDefaultAll();
+    void dcNotifyKeepRadio();
+
+    // --- The range and ratio fields: each takes its field's number ---
+    void dcNotifySetVMin();
+    void dcNotifySetVMax();
+    void dcNotifySetHMin();
+    void dcNotifySetHMax();
+    void dcNotifySetPMax();
+    void dcNotifySetVDefault();
+    void dcNotifyRatio();
 
     // --- Test screens ---
     void testScreenTypeChange();
@@ -83,9 +122,13 @@ private:
     void showEditability();
     void showCardTiming(bool measured, double rate, std::uint32_t width, std::uint32_t height);
     void setText(VtrOutlet outlet, std::string_view key);
+    void setRangeValue(VtrOutlet field, float ZylEdidRange::*value, float hertzPerUnit, bool guard);
+    [[nodiscard]] DisplayResolution* entryAt(int row) const;
+    [[nodiscard]] DisplayResolution* sameAsCardTiming() const;
 
     CheckThisOutView& _view;
     DisplayTable& _table;
+    ResolutionEditor& _editor;
     std::string _overridesDirectory;
     DocumentOpener _openDocument;
 
@@ -100,6 +143,11 @@ private:
     std::optional<DisplayResolution> _cardTiming;
     bool _cardTimingAvailable = false;
 };
+
+// The number a field's text begins with, as a text field reads it: after leading white space, an
+// optional sign, digits with at most one decimal point and an optional exponent; 0 when the text
+// begins with anything else.
+double VtrLeadingNumber(std::string_view text);
 
 // The fixed-point form of a live frequency: "%3d.%7.7d" of the value's integer part and its
 // fraction in ten-millionths (59.94 gives " 59.9400000").

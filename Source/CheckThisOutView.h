@@ -40,6 +40,11 @@ public:
 
     virtual void clearRadioSelection(VtrOutlet group) = 0;
     virtual void selectRadioCell(VtrOutlet group, int cell) = 0;
+    // The group's selected cell, -1 when none is.
+    virtual int selectedRadioCell(VtrOutlet group) = 0;
+
+    // The number a field holds: its text's leading number (VtrLeadingNumber), 0 when there is none.
+    virtual double numberIn(VtrOutlet field) = 0;
 
     // The identifiers of the table's columns, in their order.
     virtual std::vector<std::string> tableColumns(VtrOutlet table) = 0;
@@ -48,6 +53,9 @@ public:
     virtual void reloadTable(VtrOutlet table) = 0;
     // The selected rows, in ascending order.
     virtual std::vector<int> selectedRows(VtrOutlet table) = 0;
+    virtual void clearSelection(VtrOutlet table) = 0;
+    // Makes the row the whole selection and scrolls it into view.
+    virtual void selectRow(VtrOutlet table, int row) = 0;
 
     // Calls the controller's timerPing() every `seconds` from now on.
     virtual void startRepeatingTimer(double seconds) = 0;

@@ -4,170 +4,18 @@
 
 #include "CheckThisOut.h"
 
-#include "DisplayTable.h"
-#include "FakeView.h"
-#include "StoredDisplayServices.h"
-#include "ZylBundle.h"
-#include "ZylLocalizedString.h"
-#include "ZylPref.h"
+#include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iostream>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
-namespace fs = std::filesystem;
+using namespace window_fixture;
 
 namespace {
-
-constexpr int kSampleDisplays = 4;
-constexpr std::int32_t kOpWrite = 1;
-constexpr std::int32_t kOpRemoveAll = 2;
-constexpr std::int32_t kOpRead = 4;
-constexpr std::int32_t kOpReadBackup = 6;
-
-fs::path bundle() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-fs::path resources() {
-    return bundle() / "Resources";
-}
-fs::path records() {
-    return bundle() / "records";
-}
-
-// How the bundle is laid out for one start.
-struct Start {
-    bool writable = true; // the installation's write check succeeds
-    int toolStatus = 0;   // what the stand-in tool answers every request with
-    std::string displays = VANTORIX_SAMPLE_DISPLAYS;
-    int testScreenType = -1; // the stored preference; -1: none stored
-    bool helpPage = true;    // the local help page is among the resources
-};
-
-void layOut(const Start& start) {
-    fs::remove_all(records());
-    fs::create_directories(records());
-    fs::remove(resources() / "writecheck.tmp");
-    if (start.writable) {
-        std::ofstream(resources() / "writecheck.tmp").flush();
-    }
-    const fs::path tool = resources() / "Install";
-    std::ofstream(tool) << "#!/bin/sh\n/bin/cat > " << records() << "/request.$$\nexit "
-                        << start.toolStatus << "\n";
-    fs::permissions(tool, fs::perms::owner_all);
-    const fs::path help = resources() / ZylLocalizedString("VtrLocalPage");
-    fs::remove(help);
-    if (start.helpPage) {
-        std::ofstream(help) << "<html></html>";
-    }
-    const fs::path config = bundle() / "config";
-    fs::remove_all(config);
-    fs::create_directories(config);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    ZylPrefSetBool(kVtrBundleIdentifier, "disclaimed", true);
-    if (start.testScreenType >= 0) {
-        ZylPrefSetInt(kVtrBundleIdentifier, "VtrTestScreenType", start.testScreenType);
-    }
-}
-
-// The operation codes of the requests the stand-in tool received, the probe's included; reads of
-// installed overrides, which every editable display makes, are left out.
-std::vector<std::int32_t> requestedOps() {
-    std::vector<std::int32_t> ops;
-    for (const auto& entry : fs::directory_iterator(records())) {
-        std::ifstream file(entry.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(file)), {});
-        std::int32_t op = 0;
-        if (bytes.size() >= 36) {
-            std::memcpy(&op, bytes.data() + 32, sizeof op);
-        }
-        if (op != kOpRead && op != kOpReadBackup) {
-            ops.push_back(op);
-        }
-    }
-    std::sort(ops.begin(), ops.end());
-    return ops;
-}
-
-// One start of the application with the fake window.
-struct Window {
-    FakeView view;
-    ScriptedPanels panels{view.log};
-    std::unique_ptr<StoredDisplayServices> services;
-    std::unique_ptr<DisplayTable> table;
-    std::unique_ptr<CheckThisOut> controller;
-    std::vector<std::string> opened;
-
-    explicit Window(const Start& start) {
-        layOut(start);
-        VtrSetAlertPanels(panels);
-        std::string error;
-        services = StoredDisplayServices::Open(start.displays, "/nonexistent", error);
-        EXPECT_NE(services, nullptr) << error;
-        table = std::make_unique<DisplayTable>(*services);
-        controller = std::make_unique<CheckThisOut>(
-            view, *table, "/etc/vantorix/Displays/Overrides",
-            [this](const std::string& target) { opened.push_back(target); });
-    }
-
-    // Starts it, as the window's loading does.
-    Window& awake() {
-        controller->awakeFromNib();
-        return *this;
-    }
-
-    void select(int display) {
-        view.selectPopupItem(VtrOutlet::_nsDisplaySelect, display);
-        controller->dcNotifyDisplaySelect();
-    }
-
-    [[nodiscard]] std::string text(VtrOutlet outlet) const {
-        const auto found = view.texts.find(outlet);
-        return found == view.texts.end() ? std::string("<never set>") : found->second;
-    }
-    [[nodiscard]] bool isEditable(VtrOutlet outlet) const {
-        const auto found = view.editable.find(outlet);
-        return found != view.editable.end() && found->second;
-    }
-    [[nodiscard]] bool isEnabled(VtrOutlet outlet) const {
-        const auto found = view.enabled.find(outlet);
-        return found != view.enabled.end() && found->second;
-    }
-};
-
-// Ends a child process: with 0 when its expectations held, else with 1 after telling them on
-// standard error, where the parent's death test shows them.
-[[noreturn]] void endChild() {
-    const ::testing::TestResult& result =
-        *::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int i = 0; i < result.total_part_count(); ++i) {
-        const ::testing::TestPartResult& part = result.GetTestPartResult(i);
-        if (part.failed()) {
-            std::cerr << part.file_name() << ":" << part.line_number() << ": " << part.message()
-                      << "\n";
-        }
-    }
-    std::exit(::testing::Test::HasFailure() ? 1 : 0);
-}
-
-// Runs `body` in a child process and fails when an expectation in it failed.
-void inFreshStart(const std::function<void()>& body) {
-    EXPECT_EXIT(
-        {
-            body();
-            endChild();
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
-std::string L(std::string_view key) {
-    return ZylLocalizedString(key);
-}
 
 // --- Pure forms ---
 
@@ -393,7 +241,7 @@ TEST(CheckThisOutTimer, ShowsTheMeasuredRateAndTheCardTiming) {
         }
         EXPECT_EQ(window.text(VtrOutlet::_currentRes), "1024 * 768");
         const std::string rate = window.text(VtrOutlet::_currentFreqV);
-        EXPECT_EQ(rate.size(), 11U); // "%3d.%7.7d"
+        EXPECT_EQ(rate.size(), 11U);             // "%3d.%7.7d"
         EXPECT_NEAR(std::stod(rate), 85.0, 1.0); // a loaded machine measures less exactly
         // The card's timing of the mode: 1024x768 at 85 Hz has 808 lines of 1376 pixels.
         const double lineRate = std::stod(window.text(VtrOutlet::_currentFreqH));

@@ -23,7 +23,8 @@ public:
     std::map<VtrOutlet, int> radioSelection; // -1: none
     std::vector<std::string> columns{"enable", "x-width", "y-height", "refresh", "type"};
     std::vector<std::string> headers = std::vector<std::string>(5);
-    std::vector<int> rows; // the table's selected rows
+    std::vector<int> rows;               // the table's selected rows
+    std::map<VtrOutlet, double> numbers; // what each field holds, as its number
     VtrOutlet tab = VtrOutlet::_nsMonitorTab;
     Icon icon = Icon::Analogue;
     bool flatPanelIconReadable = true;
@@ -52,12 +53,22 @@ public:
     void selectTab(VtrOutlet selected) override { tab = selected; }
     void clearRadioSelection(VtrOutlet group) override { radioSelection[group] = -1; }
     void selectRadioCell(VtrOutlet group, int cell) override { radioSelection[group] = cell; }
+    int selectedRadioCell(VtrOutlet group) override {
+        const auto found = radioSelection.find(group);
+        return found == radioSelection.end() ? -1 : found->second;
+    }
+    double numberIn(VtrOutlet field) override { return numbers[field]; }
     std::vector<std::string> tableColumns(VtrOutlet /*table*/) override { return columns; }
     void setColumnHeader(VtrOutlet /*table*/, int column, const std::string& text) override {
         headers.at(static_cast<std::size_t>(column)) = text;
     }
     void reloadTable(VtrOutlet /*table*/) override { log.emplace_back("reload"); }
     std::vector<int> selectedRows(VtrOutlet /*table*/) override { return rows; }
+    void clearSelection(VtrOutlet /*table*/) override { rows.clear(); }
+    void selectRow(VtrOutlet /*table*/, int row) override {
+        rows = {row};
+        log.push_back("select " + std::to_string(row));
+    }
     void startRepeatingTimer(double seconds) override { timerSeconds = seconds; }
     void endEditing() override { log.emplace_back("endEditing"); }
 };
