@@ -89,6 +89,8 @@ protected:
         }
         ASSERT_TRUE(InstallAllowed());
         model_fixtures::SetModelPreferences(false, false);
+        // What other tests installed would be read back into the displays.
+        std::filesystem::remove_all(model_fixtures::ModelOverrides());
     }
 };
 
