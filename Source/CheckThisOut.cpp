@@ -7,10 +7,12 @@
 #include "InstallClient.h"
 #include "OverrideFile.h"
 #include "OverrideFilePath.h"
+#include "PrefPanel.h"
 #include "StartupChecks.h"
 #include "TestPattern.h"
 #include "Vantorix.h"
 #include "VtrAlert.h"
+#include "VtrCheckUpdate.h"
 #include "ZylBundle.h"
 #include "ZylEdid.h"
 #include "ZylLocalizedString.h"
@@ -186,9 +188,9 @@ std::string VtrManualRemoval(const std::string& overridesDirectory, std::uint32_
            "\nreboot";
 }
 
-CheckThisOut::CheckThisOut(CheckThisOutView& view, DisplayTable& table, ResolutionEditor& editor,
+CheckThisOut::CheckThisOut(CheckThisOutView& view, DisplayTable& table, Panels panels,
                            std::string overridesDirectory, DocumentOpener openDocument)
-    : _view(view), _table(table), _editor(editor),
+    : _view(view), _table(table), _panels(panels),
       _overridesDirectory(std::move(overridesDirectory)), _openDocument(std::move(openDocument)) {}
 
 void CheckThisOut::setText(VtrOutlet outlet, std::string_view key) {
@@ -460,6 +462,19 @@ void CheckThisOut::dcNotifyRemoveAllResolutions() {
     const bool removed = InstallRemoveAll();
     dcNotifyResSetup();
     showOutcome(removed, "RemoveAllDone", "RemoveAllFailed");
+}
+
+void CheckThisOut::dcNotifyPrefs() {
+    malNenEndEdit();
+    if (_panels.preferences.nsShow(*this)) {
+        _table.applyPreferencesToAll();
+        dcNotifyDisplaySelectForced();
+    }
+}
+
+void CheckThisOut::dcNotifyCheckUpdate() {
+    malNenEndEdit();
+    _panels.updateCheck.checkStart();
 }
 
 void CheckThisOut::testScreenTypeChange() {

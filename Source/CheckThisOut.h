@@ -13,16 +13,25 @@
 #include <string>
 
 class DisplayTable;
+class PrefPanel;
 class Vantorix;
+class VtrCheckUpdate;
 
 class CheckThisOut {
 public:
     // Hands a document path or a URL to the desktop's opener.
     using DocumentOpener = std::function<void(const std::string&)>;
 
+    // The panels the window's commands open.
+    struct Panels {
+        ResolutionEditor& editor;
+        PrefPanel& preferences;
+        VtrCheckUpdate& updateCheck;
+    };
+
     // `overridesDirectory` is where the privileged tool keeps override files, for the manual
     // removal command shown to the user.
-    CheckThisOut(CheckThisOutView& view, DisplayTable& table, ResolutionEditor& editor,
+    CheckThisOut(CheckThisOutView& view, DisplayTable& table, Panels panels,
                  std::string overridesDirectory, DocumentOpener openDocument);
 
     // The start-up sequence, once the window is loaded: start-up checks, titles, displays,
@@ -88,6 +97,10 @@ public:
     void dcNotifySetVDefault();
     void dcNotifyRatio();
 
+    // --- Preferences and the update check ---
+    void dcNotifyPrefs();
+    void dcNotifyCheckUpdate();
+
     // --- Test screens ---
     void testScreenTypeChange();
 
@@ -128,7 +141,7 @@ private:
 
     CheckThisOutView& _view;
     DisplayTable& _table;
-    ResolutionEditor& _editor;
+    Panels _panels;
     std::string _overridesDirectory;
     DocumentOpener _openDocument;
 

@@ -210,8 +210,8 @@ void CheckThisOut::dcNotifySelAddResoOrTiming(bool asTiming) {
     }
     malNenEndEdit();
     DisplayResolution* selected = entryAt(getSelectedIndex());
-    DisplayResolution* added = selected != nullptr ? _editor.ShowClone(selected, _display)
-                                                   : _editor.ShowAdd(_display, asTiming);
+    DisplayResolution* added = selected != nullptr ? _panels.editor.ShowClone(selected, _display)
+                                                   : _panels.editor.ShowAdd(_display, asTiming);
     dcNotifyResSetup();
     trySelect(added);
 }
@@ -236,7 +236,7 @@ void CheckThisOut::dcNotifySelAddCardTime() {
     DisplayResolution* added = sameAsCardTiming();
     if (added == nullptr) {
         DisplayResolution copy = *_cardTiming;
-        added = _editor.ShowForCard(&copy, _display);
+        added = _panels.editor.ShowForCard(&copy, _display);
         // The editor answers the copy itself only when it showed nothing; that one is not ours
         // to keep.
         if (added == &copy) {
@@ -256,7 +256,7 @@ void CheckThisOut::dcNotifySelDetails() {
     if (entry == nullptr) {
         return;
     }
-    DisplayResolution* edited = _editor.ShowFor(entry, _display);
+    DisplayResolution* edited = _panels.editor.ShowFor(entry, _display);
     dcNotifyResSetup();
     trySelect(edited);
 }

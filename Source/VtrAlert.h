@@ -12,7 +12,8 @@ public:
 
     virtual ~VtrAlert() = default;
 
-    // Shows the panel and waits; answers the index of the button pressed (0 is the default).
+    // Shows the panel and waits; answers the index of the button pressed (0 is the default). A
+    // message that is no key of the string table is shown as it stands.
     virtual int Run(Kind kind, std::string_view titleKey, std::string_view messageKey,
                     std::span<const std::string_view> buttonKeys) = 0;
 };

@@ -6,8 +6,11 @@
 #include "CheckThisOut.h"
 #include "DisplayTable.h"
 #include "FakeEditor.h"
+#include "FakePanels.h"
 #include "FakeView.h"
+#include "PrefPanel.h"
 #include "StoredDisplayServices.h"
+#include "VtrCheckUpdate.h"
 #include "ZylBundle.h"
 #include "ZylLocalizedString.h"
 #include "ZylPref.h"
@@ -108,6 +111,11 @@ struct Window {
     std::unique_ptr<StoredDisplayServices> services;
     std::unique_ptr<DisplayTable> table;
     FakeEditor editor;
+    FakePrefView prefView;
+    std::unique_ptr<PrefPanel> preferences;
+    FakeUpdateView updateView;
+    FakeDownload download;
+    std::unique_ptr<VtrCheckUpdate> updateCheck;
     std::unique_ptr<CheckThisOut> controller;
     std::vector<std::string> opened;
 
@@ -118,8 +126,12 @@ struct Window {
         services = StoredDisplayServices::Open(start.displays, "/nonexistent", error);
         EXPECT_NE(services, nullptr) << error;
         table = std::make_unique<DisplayTable>(*services);
+        preferences = std::make_unique<PrefPanel>(prefView, *table);
+        updateCheck = std::make_unique<VtrCheckUpdate>(
+            updateView, download, [this](const std::string& target) { opened.push_back(target); });
         controller = std::make_unique<CheckThisOut>(
-            view, *table, editor, "/etc/vantorix/Displays/Overrides",
+            view, *table, CheckThisOut::Panels{editor, *preferences, *updateCheck},
+            "/etc/vantorix/Displays/Overrides",
             [this](const std::string& target) { opened.push_back(target); });
     }
 
