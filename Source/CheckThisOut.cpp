@@ -23,6 +23,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -480,6 +481,53 @@ void CheckThisOut::dcNotifyCheckUpdate() {
 void CheckThisOut::testScreenTypeChange() {
     const int type = _view.selectedPopupItem(VtrOutlet::_nsTestDisplaySelect);
     ZylPrefSetInt(kVtrBundleIdentifier, kTestScreenType, type);
+    _view.testPreview().testScreenTypeChange(type, true);
+    for (TestScreenView* screen : _testScreenArray) {
+        screen->testScreenTypeChange(type, true);
+    }
+}
+
+void CheckThisOut::testScreenShow() {
+    if (_testIsFullscreen) {
+        testFullOff();
+    } else {
+        testFullOn();
+    }
+}
+
+bool CheckThisOut::testScreenTimerForward() {
+    for (TestScreenView* screen : _testScreenArray) {
+        screen->testScreenTimer(false);
+    }
+    return !_testScreenArray.empty();
+}
+
+void CheckThisOut::testFullOn() {
+    const int screens = _view.screenCount();
+    if (_testIsFullscreen || screens <= 0 || !_view.captureScreens()) {
+        return;
+    }
+    _testIsFullscreen = true;
+    const int type = _view.selectedPopupItem(VtrOutlet::_nsTestDisplaySelect);
+    for (int screen = 0; screen < screens; ++screen) {
+        TestScreenView& view = _view.openFullScreen(screen);
+        view.testScreenTypeChange(type, false);
+        _testScreenArray.push_back(&view);
+    }
+}
+
+void CheckThisOut::testFullOff() {
+    if (!_testIsFullscreen) {
+        return;
+    }
+    _testIsFullscreen = false;
+    // Closing a window ends its view: the list must not name it afterwards.
+    const std::vector<TestScreenView*> screens = std::exchange(_testScreenArray, {});
+    for (TestScreenView* screen : screens) {
+        screen->testScreenCloseWindow();
+    }
+    _view.releaseScreens();
+    testScreenTypeChange();
 }
 
 void CheckThisOut::dcNotifyHelp() {

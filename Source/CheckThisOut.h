@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DisplayTable;
 class PrefPanel;
@@ -102,7 +103,13 @@ public:
     void dcNotifyCheckUpdate();
 
     // --- Test screens ---
+    // The popup's type, stored and given to the preview and every full-screen view.
     void testScreenTypeChange();
+    // Full screen on, or off when it is on.
+    void testScreenShow();
+    // Ticks every full-screen view; false when full screen is off.
+    bool testScreenTimerForward();
+    [[nodiscard]] bool isTestFullscreen() const { return _testIsFullscreen; }
 
     // --- Help and feedback ---
     void dcNotifyHelp();
@@ -135,6 +142,8 @@ private:
     void showEditability();
     void showCardTiming(bool measured, double rate, std::uint32_t width, std::uint32_t height);
     void setText(VtrOutlet outlet, std::string_view key);
+    void testFullOn();
+    void testFullOff();
     void setRangeValue(VtrOutlet field, float ZylEdidRange::*value, float hertzPerUnit, bool guard);
     [[nodiscard]] DisplayResolution* entryAt(int row) const;
     [[nodiscard]] DisplayResolution* sameAsCardTiming() const;
@@ -155,6 +164,9 @@ private:
     // The current card timing and whether the card-timing button was last enabled.
     std::optional<DisplayResolution> _cardTiming;
     bool _cardTimingAvailable = false;
+    // Full screen: on while every screen is captured; its views belong to their windows.
+    bool _testIsFullscreen = false;
+    std::vector<TestScreenView*> _testScreenArray;
 };
 
 // The number a field's text begins with, as a text field reads it: after leading white space, an

@@ -3,6 +3,7 @@
 // every call. Texts arrive already looked up in the string table.
 #pragma once
 
+#include "TestScreenView.h"
 #include "VtrOutlet.h"
 
 #include <string>
@@ -56,6 +57,18 @@ public:
     virtual void clearSelection(VtrOutlet table) = 0;
     // Makes the row the whole selection and scrolls it into view.
     virtual void selectRow(VtrOutlet table, int row) = 0;
+
+    // The test pattern preview of the test screen tab.
+    virtual TestScreenView& testPreview() = 0;
+    // The number of screens; 0 when they cannot be listed.
+    virtual int screenCount() = 0;
+    // Takes every screen for exclusive use: keyboard and mouse go to the full-screen windows, the
+    // pointer hides. False, with nothing changed, when that cannot be done.
+    virtual bool captureScreens() = 0;
+    virtual void releaseScreens() = 0;
+    // A frameless window covering the screen (in the system's order) above every other window,
+    // showing a full-screen test screen view of its own for this controller.
+    virtual TestScreenView& openFullScreen(int screen) = 0;
 
     // Calls the controller's timerPing() every `seconds` from now on.
     virtual void startRepeatingTimer(double seconds) = 0;

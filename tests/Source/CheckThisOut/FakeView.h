@@ -3,15 +3,38 @@
 #pragma once
 
 #include "CheckThisOutView.h"
+#include "TestScreenView.h"
 #include "VtrAlert.h"
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+// A test screen surface that counts what it is told.
+class FakeSurface final : public TestScreenSurface {
+public:
+    int redraws = 0;
+    double timerSeconds = 0; // 0: no timer runs
+    bool closed = false;
+
+    void redrawNow() override { ++redraws; }
+    void startTimer(double seconds) override { timerSeconds = seconds; }
+    void stopTimer() override { timerSeconds = 0; }
+    void closeWindow() override { closed = true; }
+};
+
 class FakeView final : public CheckThisOutView {
 public:
+    CheckThisOut* controller = nullptr; // for the test screen views this window makes
+    FakeSurface previewSurface;
+    std::unique_ptr<TestScreenView> preview;
+    int screens = 2;        // how many screens there are
+    bool capturable = true; // whether they can be captured
+    bool captured = false;
+    std::vector<std::unique_ptr<FakeSurface>> fullScreenSurfaces;
+    std::vector<std::unique_ptr<TestScreenView>> fullScreenViews;
     std::map<VtrOutlet, std::string> texts;
     std::map<VtrOutlet, TextColor> colors;
     std::map<VtrOutlet, bool> editable;
@@ -68,6 +91,24 @@ public:
     void selectRow(VtrOutlet /*table*/, int row) override {
         rows = {row};
         log.push_back("select " + std::to_string(row));
+    }
+    TestScreenView& testPreview() override {
+        if (!preview) {
+            preview = std::make_unique<TestScreenView>(previewSurface, *controller, false);
+        }
+        return *preview;
+    }
+    int screenCount() override { return screens; }
+    bool captureScreens() override {
+        captured = capturable;
+        return capturable;
+    }
+    void releaseScreens() override { captured = false; }
+    TestScreenView& openFullScreen(int /*screen*/) override {
+        fullScreenSurfaces.push_back(std::make_unique<FakeSurface>());
+        fullScreenViews.push_back(
+            std::make_unique<TestScreenView>(*fullScreenSurfaces.back(), *controller, true));
+        return *fullScreenViews.back();
     }
     void startRepeatingTimer(double seconds) override { timerSeconds = seconds; }
     void endEditing() override { log.emplace_back("endEditing"); }

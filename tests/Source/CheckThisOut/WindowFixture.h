@@ -133,6 +133,7 @@ struct Window {
             view, *table, CheckThisOut::Panels{editor, *preferences, *updateCheck},
             "/etc/vantorix/Displays/Overrides",
             [this](const std::string& target) { opened.push_back(target); });
+        view.controller = controller.get();
     }
 
     // Starts it, as the window's loading does.
