@@ -37,6 +37,8 @@ int QtAlert::Run(Kind kind, std::string_view titleKey, std::string_view messageK
     box.setTextFormat(Qt::PlainText);
     box.setText(localized(titleKey));
     box.setInformativeText(localized(messageKey));
+    // Qt sizes a panel to its title; a message of several sentences reads better wider.
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 30em; }"));
     std::vector<QPushButton*> buttons;
     for (std::size_t index = 0; index < buttonKeys.size(); ++index) {
         buttons.push_back(

@@ -30,6 +30,18 @@ QString nameOf(VtrOutlet outlet) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+// The text without its mnemonic marks: "&&" stays as one ampersand, a lone "&" goes.
+QString withoutMnemonic(const QString& text) {
+    QString plain;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (text[index] == QLatin1Char('&') && index + 1 < text.size()) {
+            ++index;
+        }
+        plain += text[index];
+    }
+    return plain;
+}
+
 // The radio cells are the outlets that follow their group.
 VtrOutlet radioCell(VtrOutlet group, int cell) {
     return static_cast<VtrOutlet>(static_cast<int>(group) + 1 + cell);
@@ -81,7 +93,9 @@ void QtCheckThisOutView::setText(VtrOutlet name, const std::string& text) {
     QObject* object = outlet(name);
     const QString shown = qText(text);
     if (auto* label = qobject_cast<QLabel*>(object)) {
-        label->setText(shown);
+        // A label names its field's mnemonic only when it has a field to give the focus to;
+        // without one the ampersand would show.
+        label->setText(label->buddy() != nullptr ? shown : withoutMnemonic(shown));
     } else if (auto* field = qobject_cast<QLineEdit*>(object)) {
         field->setText(shown);
     } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
