@@ -16,8 +16,8 @@ QtMainWindow::QtMainWindow() {
     ui.setupUi(this);
     // Commands and live figures read best in a fixed-width font: their digits line up.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    for (QLabel* figure : {ui._nsFilePath, ui._currentRes, ui._currentFreqV, ui._currentFreqH,
-                           ui._currentFreqP}) {
+    for (QLabel* figure :
+         {ui._nsFilePath, ui._currentRes, ui._currentFreqV, ui._currentFreqH, ui._currentFreqP}) {
         figure->setFont(fixed);
     }
     const QFontMetrics metrics(font());

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The application icon in the about panel is as tall as this many lines of text.
+constexpr int kAboutIconLines = 4;
+
 struct ControllerAction {
     VtrOutlet control;
     void (CheckThisOut::*action)();
@@ -80,11 +83,16 @@ void connectWindowCommands(QtMainWindow& window, QtCheckThisOutView& view,
                      &QWidget::showMinimized);
     window.setCloseHandler([&controller] { controller.windowShouldClose(); });
     QObject::connect(action(VtrOutlet::_MenuAbout), &QAction::triggered, [&window] {
-        QMessageBox::about(
-            &window,
-            QString::fromStdString(ZylLocalizedString("MenuItemAbout")).remove(QLatin1Char('&')),
-            QString::fromStdString(ZylLocalizedString("VtrAboutText")) + QStringLiteral("\n\n") +
-                QApplication::applicationVersion());
+        QMessageBox about(&window);
+        about.setWindowTitle(
+            QString::fromStdString(ZylLocalizedString("MenuItemAbout")).remove(QLatin1Char('&')));
+        const int side = about.fontMetrics().height() * kAboutIconLines;
+        about.setIconPixmap(
+            QApplication::windowIcon().pixmap(QSize(side, side), about.devicePixelRatioF()));
+        about.setText(QApplication::applicationName() + QLatin1Char(' ') +
+                      QApplication::applicationVersion());
+        about.setInformativeText(QString::fromStdString(ZylLocalizedString("VtrAboutText")));
+        about.exec();
     });
 }
 
