@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -61,7 +62,11 @@ QtCheckThisOutView::QtCheckThisOutView(QtMainWindow& window)
         }
         _outlets[index] = found;
     }
-    as<QTableView>(VtrOutlet::_nsResTable)->setModel(_tableModel);
+    auto* table = as<QTableView>(VtrOutlet::_nsResTable);
+    table->setModel(_tableModel);
+    // Each column as wide as its contents; the last one takes the rest of the table's width.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
     QObject::connect(&_timer, &QTimer::timeout, [this] {
         if (_timerTarget) {
             _timerTarget();

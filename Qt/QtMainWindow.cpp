@@ -7,7 +7,7 @@ namespace {
 
 // The window opens at a size measured in the desktop's font, so that it scales with it: wide
 // enough for the hints on one or two lines, high enough for the ranges without crowding.
-constexpr int kInitialWidthChars = 80;
+constexpr int kInitialWidthChars = 90;
 constexpr int kInitialHeightLines = 30;
 
 } // namespace
