@@ -8,6 +8,8 @@
 #include "VtrOutlet.h"
 #include "ZylBundle.h"
 #include "ZylLocalizedString.h"
+#include "ZylResourcePath.h"
+#include "ZylStringsTable.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -176,6 +178,26 @@ TEST(MainWindowTest, AnUnusableDisplayShowsItsHintInRed) {
         for (const VtrOutlet field : {VtrOutlet::_nsFreqVMin, VtrOutlet::_nsResRatio4}) {
             EXPECT_TRUE(qobject_cast<QLineEdit*>(window.outlet(field))->isReadOnly());
         }
+    });
+}
+
+TEST(MainWindowTest, SpeaksGermanWhereTheLocaleIsGerman) {
+    InChild([] {
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MESSAGES");
+        ::setenv("LANG", "de_DE.UTF-8", 1);
+        UsePreferencesIn(ScratchFolder(), true);
+        WindowStart window;
+        window.start();
+        const ZylStringsTable german =
+            ZylStringsTable::ReadFile(ZylResourcePathString("de.lproj/Localizable.strings"));
+        auto* tabs = qobject_cast<QTabWidget*>(window.outlet(VtrOutlet::_nsTabs));
+        const int resolutions =
+            tabs->indexOf(qobject_cast<QWidget*>(window.outlet(VtrOutlet::_nsResolutionsTab)));
+        ASSERT_NE(german.Find("ResolutionsTab"), nullptr);
+        EXPECT_EQ(tabs->tabText(resolutions).toStdString(), *german.Find("ResolutionsTab"));
+        EXPECT_EQ(qobject_cast<QMenu*>(window.outlet(VtrOutlet::_MenuFile))->title().toStdString(),
+                  *german.Find("MenuFile"));
     });
 }
 
