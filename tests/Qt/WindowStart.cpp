@@ -34,16 +34,15 @@ void UsePreferencesIn(const fs::path& folder, bool disclaimed) {
     }
 }
 
-WindowStart::WindowStart() {
+WindowStart::WindowStart(const std::string& overrides) {
     VtrSetAlertPanels(panels);
     std::string error;
     services = StoredDisplayServices::Open(ZylResourcePathString("Displays/sample.plist"),
-                                           "/nonexistent", error);
+                                           overrides, error);
     EXPECT_NE(services, nullptr) << error;
     table = std::make_unique<DisplayTable>(*services);
     main = std::make_unique<QtApplicationWindow>(
-        *table, "/etc/vantorix/Displays/Overrides",
-        [this](const std::string& target) { opened.push_back(target); });
+        *table, overrides, [this](const std::string& target) { opened.push_back(target); });
 }
 
 WindowStart& WindowStart::start() {

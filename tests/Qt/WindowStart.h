@@ -26,7 +26,8 @@ std::filesystem::path ScratchFolder();
 void UsePreferencesIn(const std::filesystem::path& folder, bool disclaimed);
 
 struct WindowStart {
-    WindowStart();
+    // `overrides` is where the privileged tool keeps override files.
+    explicit WindowStart(const std::string& overrides = "/etc/vantorix/Displays/Overrides");
 
     int argc = 1;
     char name[9] = "Vantorix";
