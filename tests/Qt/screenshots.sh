@@ -3,6 +3,7 @@
 # disclaimer, saves a PNG of the disclaimer and of each tab (chosen by its mnemonic) into OUT-DIR,
 # quits with Ctrl+Q and expects exit status 0 and the preferences written.
 # Usage: screenshots.sh VANTORIX WINDOW-GRAB OUT-DIR
+# The window titles are matched without their em dash, which some locales make xdotool miss.
 set -euo pipefail
 app=$1 grab=$2 out=$3
 
@@ -45,7 +46,7 @@ sleep 0.5
 xdotool windowfocus --sync "$disclaimer"
 xdotool key Return
 
-main=$(window '^Vantorix — ') || fail "no main window after accepting the disclaimer"
+main=$(window '^Vantorix .') || fail "no main window after accepting the disclaimer"
 xdotool windowfocus --sync "$main"
 sleep 1 # the window settles at its size
 for tab in m:monitor s:resolutions n:install c:card t:test-screen; do
