@@ -1,0 +1,248 @@
+#include "QtCheckThisOutView.h"
+
+#include "QtMainWindow.h"
+#include "QtResolutionTableModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace {
+
+// The display icon is as tall as this many lines of text, so it follows the desktop's scale.
+constexpr int kIconLinesHigh = 3;
+
+QString qText(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString nameOf(VtrOutlet outlet) {
+    const std::string_view name = VtrOutletName(outlet);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The text without its mnemonic marks: "&&" stays as one ampersand, a lone "&" goes.
+QString withoutMnemonic(const QString& text) {
+    QString plain;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (text[index] == QLatin1Char('&') && index + 1 < text.size()) {
+            ++index;
+        }
+        plain += text[index];
+    }
+    return plain;
+}
+
+// The radio cells are the outlets that follow their group.
+VtrOutlet radioCell(VtrOutlet group, int cell) {
+    return static_cast<VtrOutlet>(static_cast<int>(group) + 1 + cell);
+}
+constexpr int kRadioCells = 3;
+
+} // namespace
+
+QtCheckThisOutView::QtCheckThisOutView(QtMainWindow& window)
+    : _window(window), _tableModel(new QtResolutionTableModel(&window)),
+      _analogueIcon(QStringLiteral(":/icons/vantorix-crt.svg")) {
+    for (std::size_t index = 0; index < _outlets.size(); ++index) {
+        const QString name = nameOf(static_cast<VtrOutlet>(index));
+        QObject* found = window.findChild<QObject*>(name);
+        if (found == nullptr) {
+            qFatal("The main window's description has no control named %s", qPrintable(name));
+        }
+        _outlets[index] = found;
+    }
+    auto* table = as<QTableView>(VtrOutlet::_nsResTable);
+    table->setModel(_tableModel);
+    // Each column as wide as its contents; the last one takes the rest of the table's width.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    QObject::connect(&_timer, &QTimer::timeout, [this] {
+        if (_timerTarget) {
+            _timerTarget();
+        }
+    });
+}
+
+QtCheckThisOutView::~QtCheckThisOutView() = default;
+
+QObject* QtCheckThisOutView::outlet(VtrOutlet outlet) const {
+    return _outlets[static_cast<std::size_t>(outlet)];
+}
+
+template <class Kind> Kind* QtCheckThisOutView::as(VtrOutlet name) const {
+    Kind* object = qobject_cast<Kind*>(outlet(name));
+    if (object == nullptr) {
+        qFatal("The control %s is not a %s", qPrintable(nameOf(name)),
+               Kind::staticMetaObject.className());
+    }
+    return object;
+}
+
+void QtCheckThisOutView::holdDisabled(VtrOutlet control) {
+    _heldDisabled.insert(control);
+    setEnabled(control, false);
+}
+
+void QtCheckThisOutView::setText(VtrOutlet name, const std::string& text) {
+    QObject* object = outlet(name);
+    const QString shown = qText(text);
+    if (auto* label = qobject_cast<QLabel*>(object)) {
+        // A label names its field's mnemonic only when it has a field to give the focus to;
+        // without one the ampersand would show.
+        label->setText(label->buddy() != nullptr ? shown : withoutMnemonic(shown));
+    } else if (auto* field = qobject_cast<QLineEdit*>(object)) {
+        field->setText(shown);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+        button->setText(shown);
+    } else if (auto* action = qobject_cast<QAction*>(object)) {
+        action->setText(shown);
+    } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+        menu->setTitle(shown);
+    } else if (auto* group = qobject_cast<QGroupBox*>(object)) {
+        group->setTitle(shown);
+    } else if (auto* page = qobject_cast<QWidget*>(object);
+               page != nullptr && _window.ui._nsTabs->indexOf(page) >= 0) {
+        _window.ui._nsTabs->setTabText(_window.ui._nsTabs->indexOf(page), shown);
+    } else {
+        qFatal("The control %s shows no text", qPrintable(nameOf(name)));
+    }
+}
+
+void QtCheckThisOutView::setTextColor(VtrOutlet field, TextColor color) {
+    auto* widget = as<QWidget>(field);
+    QPalette palette = widget->palette();
+    // "Normal" is the desktop palette's own text colour, so that a dark theme stays readable.
+    const QColor shown = color == TextColor::Red
+                             ? QColor(Qt::red)
+                             : QApplication::palette(widget).color(QPalette::WindowText);
+    palette.setColor(QPalette::WindowText, shown);
+    palette.setColor(QPalette::Text, shown);
+    widget->setPalette(palette);
+}
+
+void QtCheckThisOutView::setEditable(VtrOutlet name, bool editable) {
+    auto* field = as<QLineEdit>(name);
+    if (field->hasFocus()) {
+        // Leaving the field commits what was typed into it.
+        _window.setFocus(Qt::OtherFocusReason);
+    }
+    field->setReadOnly(!editable);
+    field->setFrame(editable);
+    // Tab moves between the fields one can type into; a read-only one can still be clicked to
+    // select its text.
+    field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, editable ? QApplication::palette(field).color(QPalette::Base)
+                                              : QColor(Qt::transparent));
+    field->setPalette(palette);
+}
+
+void QtCheckThisOutView::setEnabled(VtrOutlet control, bool enabled) {
+    const bool shown = enabled && !_heldDisabled.contains(control);
+    QObject* object = outlet(control);
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        action->setEnabled(shown);
+    } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+        menu->menuAction()->setEnabled(shown);
+    } else {
+        as<QWidget>(control)->setEnabled(shown);
+    }
+}
+
+bool QtCheckThisOutView::loadFlatPanelIcon(const std::string& path) {
+    QPixmap image;
+    if (!image.load(qText(path))) {
+        return false;
+    }
+    _flatPanelIcon = QIcon(image);
+    return true;
+}
+
+void QtCheckThisOutView::showIcon(Icon icon) {
+    auto* view = as<QLabel>(VtrOutlet::_nsDisplayIcon);
+    const int side = view->fontMetrics().height() * kIconLinesHigh;
+    const QIcon& shown = icon == Icon::FlatPanel ? _flatPanelIcon : _analogueIcon;
+    view->setPixmap(shown.pixmap(QSize(side, side), view->devicePixelRatioF()));
+}
+
+void QtCheckThisOutView::addPopupItem(VtrOutlet popup, const std::string& title) {
+    as<QComboBox>(popup)->addItem(qText(title));
+}
+
+void QtCheckThisOutView::removePopupItem(VtrOutlet popup, int index) {
+    as<QComboBox>(popup)->removeItem(index);
+}
+
+void QtCheckThisOutView::removeAllPopupItems(VtrOutlet popup) {
+    as<QComboBox>(popup)->clear();
+}
+
+void QtCheckThisOutView::selectPopupItem(VtrOutlet popup, int index) {
+    as<QComboBox>(popup)->setCurrentIndex(index);
+}
+
+int QtCheckThisOutView::selectedPopupItem(VtrOutlet popup) {
+    return as<QComboBox>(popup)->currentIndex();
+}
+
+void QtCheckThisOutView::selectTab(VtrOutlet tab) {
+    _window.ui._nsTabs->setCurrentWidget(as<QWidget>(tab));
+}
+
+void QtCheckThisOutView::clearRadioSelection(VtrOutlet group) {
+    // Exclusive radio buttons cannot all be off; they may while exclusiveness is lifted.
+    for (int cell = 0; cell < kRadioCells; ++cell) {
+        auto* radio = as<QRadioButton>(radioCell(group, cell));
+        radio->setAutoExclusive(false);
+        radio->setChecked(false);
+        radio->setAutoExclusive(true);
+    }
+}
+
+void QtCheckThisOutView::selectRadioCell(VtrOutlet group, int cell) {
+    as<QRadioButton>(radioCell(group, cell))->setChecked(true);
+}
+
+std::vector<std::string> QtCheckThisOutView::tableColumns(VtrOutlet table) {
+    (void)as<QTableView>(table);
+    return _tableModel->columnIdentifiers();
+}
+
+void QtCheckThisOutView::setColumnHeader(VtrOutlet table, int column, const std::string& text) {
+    (void)as<QTableView>(table);
+    _tableModel->setHeader(column, qText(text));
+}
+
+void QtCheckThisOutView::reloadTable(VtrOutlet table) {
+    (void)as<QTableView>(table);
+    _tableModel->reload();
+}
+
+std::vector<int> QtCheckThisOutView::selectedRows(VtrOutlet table) {
+    std::vector<int> rows;
+    for (const QModelIndex& row : as<QTableView>(table)->selectionModel()->selectedRows()) {
+        rows.push_back(row.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void QtCheckThisOutView::startRepeatingTimer(double seconds) {
+    _timer.start(static_cast<int>(seconds * 1000.0));
+}
+
+void QtCheckThisOutView::endEditing() {
+    // The window takes the focus, and the field that had it commits its text.
+    _window.setFocus(Qt::OtherFocusReason);
+}
