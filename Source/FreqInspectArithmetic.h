@@ -12,6 +12,9 @@ inline constexpr std::uint32_t kVtrActiveMax = 4080;
 inline constexpr std::uint32_t kVtrHeightMin = 1;
 inline constexpr std::uint32_t kVtrVSyncMax = 1008;
 inline constexpr std::uint32_t kVtrVBackPorchMax = 2032;
+// The units of the frequency fields.
+inline constexpr float kVtrHzPerMHz = 1000000.0F;
+inline constexpr float kVtrHzPerKHz = 1000.0F;
 // Bounds of a typed frequency, in the field's unit (MHz, kHz or Hz).
 inline constexpr float kVtrFrequencyMin = 1.0F;
 inline constexpr float kVtrFrequencyMax = 10000.0F;
