@@ -210,8 +210,12 @@ TEST_P(FreqInspectTelevisionTest, FittingKeepsTheStandardTotal) {
             : std::array{Outlet::_nsVAct, Outlet::_nsVFp, Outlet::_nsVSync, Outlet::_nsVBp};
     DisplayResolution* added = addOnCrt(c.type, [this, &c, &parts] {
         EXPECT_EQ(panel.text(Outlet::_nsVTotal), std::to_string(c.vTotal));
+        const float lineRate = panel.floatValue(Outlet::_nsHFreq);
         type(c.field, c.typed);
         editor.nsResTimingChanged();
+        // The clock follows the standard's line rate, to its steps of 10 kHz: within 10 Hz of it
+        // for a line of 500 pixels or more.
+        EXPECT_NEAR(panel.floatValue(Outlet::_nsHFreq), lineRate, 0.01F);
         for (std::size_t i = 0; i < parts.size(); ++i) {
             EXPECT_EQ(panel.text(parts[i]), std::to_string(c.expected[i]))
                 << FreqInspectOutletName(parts[i]);

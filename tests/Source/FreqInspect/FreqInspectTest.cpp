@@ -42,6 +42,16 @@ TEST_F(FreqInspectTest, OutletNamesAreTheControlsObjectNames) {
     EXPECT_EQ(kFreqInspectOutletNames.size(), static_cast<std::size_t>(Outlet::_nsCancel) + 1);
 }
 
+TEST_F(FreqInspectTest, ByDefaultFollowsTheStartupChecks) {
+    FakePanel other;
+    FreqInspect following(other);
+    following.awakeFromNib();
+    other.user = [&following] { following.nsCancel(); };
+    following.ShowAdd(crt._config.get(), true);
+    EXPECT_EQ(other.isEnabled(Outlet::_nsDone), InstallAllowed());
+    EXPECT_EQ(other.isEditable(Outlet::_nsHAct), InstallAllowed());
+}
+
 // --- Entry points ---
 
 enum class Mode { For, ForCard, Clone };
@@ -156,6 +166,18 @@ TEST_F(FreqInspectTest, CancelAnswersNullAndLeavesTheListUnchanged) {
     EXPECT_EQ(panel.title, ZylLocalizedString("VtrWindowResDetails"));
     EXPECT_TRUE(IsListed(*crt, entry));
     EXPECT_EQ(ListOf(*crt), before);
+}
+
+TEST_F(FreqInspectTest, ClosingThePanelOtherwiseIsACancel) {
+    const std::vector<Listed> before = ListOf(*crt);
+    panel.user = [this] {
+        type(Outlet::_nsHAct, "1280");
+        editor.nsResChanged();
+        editor.close();
+    };
+    EXPECT_EQ(editor.ShowClone(crt->resolutionAt(0), crt._config.get()), nullptr);
+    EXPECT_EQ(ListOf(*crt), before);
+    EXPECT_EQ(panel.log, (std::vector<std::string>{"runModal", "stopModal", "close"}));
 }
 
 TEST_F(FreqInspectTest, DoneOnAnEditReplacesTheEditedEntry) {
