@@ -6,6 +6,7 @@
 #include "ZylBundle.h"
 #include "ZylLocalizedString.h"
 #include "ZylPref.h"
+#include "ZylStringsTable.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,39 @@ TEST_F(FreqInspectTest, AwakeFromNibTitlesTheControlsAndListsTheTypesInCodeOrder
     }
     for (const Outlet field : kTimeFields) {
         EXPECT_FALSE(panel.isEditable(field)) << FreqInspectOutletName(field);
+    }
+}
+
+TEST(FreqInspectStringsTest, EveryTextOfThePanelHasAnEnglishText) {
+    const ZylStringsTable english = ZylStringsTable::ReadFile(VANTORIX_ENGLISH_STRINGS);
+    for (const std::string_view key : {"VtrWindowResDetails",
+                                       "VtrWindowResAdd",
+                                       "Cancel",
+                                       "Done",
+                                       "VtrResInterlaced",
+                                       "VtrResEnabled",
+                                       "VtrOutOfRange",
+                                       "pixel",
+                                       "MicroSecs",
+                                       "lines",
+                                       "MilliSecs",
+                                       "ResDetailHorizontal",
+                                       "ResDetailVertical",
+                                       "ResDetailActive",
+                                       "ResDetailFrontPorch",
+                                       "ResDetailSync",
+                                       "ResDetailBackPorch",
+                                       "ResDetailTotal",
+                                       "FrequencyVertical",
+                                       "FrequencyHorizontal",
+                                       "FrequencyPixel",
+                                       "Hz",
+                                       "KHz",
+                                       "MHz"}) {
+        EXPECT_NE(english.Find(key), nullptr) << key;
+    }
+    for (std::int32_t code = 0; code < kVtrFreqTypeCount; ++code) {
+        EXPECT_NE(english.Find(VtrFreqTypeKey(code)), nullptr) << code;
     }
 }
 
