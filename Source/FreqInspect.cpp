@@ -316,11 +316,11 @@ void FreqInspect::nsResSpeedChanged() {
 }
 
 void FreqInspect::nsResTypeChanged() {
-    const int index = _view.selectedPopupItem(Outlet::_nsFreqTypeButton);
-    _view.endEditing();
     if (_res == nullptr) {
         return;
     }
+    const int index = _view.selectedPopupItem(Outlet::_nsFreqTypeButton);
+    _view.endEditing();
     _res->setType(index);
     _res->recompute(true);
     UpdateStatesAndText();
@@ -346,10 +346,10 @@ void FreqInspect::nsResTimingSpeedEditChanged() {
 }
 
 void FreqInspect::nsResTimingInterlacedChanged() {
-    _view.endEditing();
     if (_res == nullptr) {
         return;
     }
+    _view.endEditing();
     const bool on = _view.state(Outlet::_nsInterlaced);
     if (on != _res->_desc.IsInterlaced()) {
         _res->setInterlaced(on);
@@ -369,7 +369,9 @@ void FreqInspect::nsEnabledChanged() {
 }
 
 void FreqInspect::nsResTimingSyncPolChanged() {
-    _view.endEditing();
+    if (_res != nullptr) {
+        _view.endEditing();
+    }
 }
 
 void FreqInspect::nsDone() {

@@ -35,16 +35,20 @@ public:
     DisplayResolution* ShowClone(DisplayResolution* entry, Vantorix* display) override;
     DisplayResolution* ShowAdd(Vantorix* display, bool asTiming) override;
 
-    // --- Actions of the panel's controls; each does nothing while no entry is held ---
-    // A count or frequency field finished editing.
+    // --- Actions of the panel's controls; those that edit do nothing while no entry is held ---
+    // A size, timing or frequency field finished editing: the fields become the entry.
     void nsResChanged();
     void nsResTimingChanged();
     void nsResSpeedChanged();
+    // The type popup chose another type.
     void nsResTypeChanged();
+    // The speed-edit group chose which frequency is typed.
     void nsResTimingSpeedEditChanged();
     void nsResTimingInterlacedChanged();
     void nsEnabledChanged();
     void nsResTimingSyncPolChanged();
+    // Puts the entry into the display's list (in the edit mode in place of the edited one), then
+    // closes.
     void nsDone();
     void nsCancel();
     // Drops the entry still held, ends the modal loop and hides the panel.

@@ -376,7 +376,13 @@ TEST_F(FreqInspectTest, ActionsAfterClosingChangeNothing) {
     // A held entry would take the width, snapped to 640, and show it.
     type(Outlet::_nsHAct, "643");
     editor.nsResChanged();
+    editor.nsResTimingChanged();
+    editor.nsResSpeedChanged();
+    panel.typeSelection = VtrFreqTypeTIMING;
+    editor.nsResTypeChanged();
     editor.nsResTimingSpeedEditChanged();
+    editor.nsResTimingInterlacedChanged();
+    editor.nsResTimingSyncPolChanged();
     editor.nsEnabledChanged();
     EXPECT_EQ(panel.text(Outlet::_nsHAct), "643");
     EXPECT_EQ(panel.log, log);
