@@ -231,9 +231,9 @@ TEST_F(FreqInspectTest, DoneOnAnEditReplacesTheEditedEntry) {
     EXPECT_TRUE(IsListed(*crt, replaced));
     EXPECT_EQ(replaced->_width, 1400U);
     EXPECT_EQ(replaced->type(), edited._type);
-    std::vector<Listed> expected = ListOf(*crt);
-    EXPECT_EQ(expected.size(), before.size());
-    EXPECT_EQ(std::count(expected.begin(), expected.end(), edited),
+    const std::vector<Listed> after = ListOf(*crt);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::count(after.begin(), after.end(), edited),
               std::count(before.begin(), before.end(), edited) - 1);
     // An edit does not change the width the next add starts from.
     EXPECT_EQ(ZylPrefGetInt(kVtrBundleIdentifier, FreqInspect::kPrefResAddX, 0), 640);
