@@ -6,14 +6,25 @@
 #include <QCoreApplication>
 #include <QTabWidget>
 
-QtApplicationWindow::QtApplicationWindow(DisplayTable& table, std::string overridesDirectory,
+QtApplicationWindow::QtApplicationWindow(DisplayServices& services, DisplayTable& table,
+                                         std::string overridesDirectory,
                                          CheckThisOut::DocumentOpener openDocument)
-    : controller(view, table, std::move(overridesDirectory), std::move(openDocument)) {
+    : view(window, services), preferences(preferencesPanel, table),
+      updateCheck(updatePanel, download, openDocument),
+      controller(view, table, CheckThisOut::Panels{editor, preferences, updateCheck},
+                 std::move(overridesDirectory), std::move(openDocument)) {
     QtSetWindowTexts(window);
+    view.setController(controller);
+    editorPanel.setLogic(editor);
+    preferencesPanel.setLogic(preferences);
+    updatePanel.setLogic(updateCheck);
     QtConnectWindowCommands(window, view, controller);
 }
 
 void QtApplicationWindow::start() {
+    editor.awakeFromNib();
+    preferences.awakeFromNib();
+    updateCheck.awakeFromNib();
     controller.awakeFromNib();
     window.show();
     // The start-up filled in the texts. The window grows to fit every tab's at once, so that it

@@ -1,25 +1,41 @@
-// The main window with its view, controller and commands, wired together as the application runs
-// it: what main() starts and what the window's tests start.
+// The main window with its view, panels, controller and commands, wired together as the
+// application runs it: what main() starts and what the window's tests start.
 #pragma once
 
 #include "CheckThisOut.h"
+#include "FreqInspect.h"
+#include "PrefPanel.h"
 #include "QtCheckThisOutView.h"
+#include "QtCheckUpdatePanel.h"
+#include "QtDownload.h"
+#include "QtFreqInspectView.h"
 #include "QtMainWindow.h"
+#include "QtPrefPanel.h"
+#include "VtrCheckUpdate.h"
 
 #include <string>
 
+class DisplayServices;
 class DisplayTable;
 
 class QtApplicationWindow {
 public:
-    // Needs a QApplication. `overridesDirectory` is where the privileged tool keeps override files.
-    QtApplicationWindow(DisplayTable& table, std::string overridesDirectory,
-                        CheckThisOut::DocumentOpener openDocument);
+    // Needs a QApplication. `services` serve the table's displays; `overridesDirectory` is where
+    // the privileged tool keeps override files.
+    QtApplicationWindow(DisplayServices& services, DisplayTable& table,
+                        std::string overridesDirectory, CheckThisOut::DocumentOpener openDocument);
 
     // The controller's start-up (its checks' panels come first), then the window shows.
     void start();
 
     QtMainWindow window;
-    QtCheckThisOutView view{window};
+    QtCheckThisOutView view;
+    QtFreqInspectView editorPanel{&window};
+    FreqInspect editor{editorPanel};
+    QtPrefPanel preferencesPanel{&window};
+    PrefPanel preferences;
+    QtCheckUpdatePanel updatePanel{&window};
+    QtDownload download;
+    VtrCheckUpdate updateCheck;
     CheckThisOut controller;
 };

@@ -1,12 +1,18 @@
 #include "QtCheckThisOutView.h"
 
+#include "CheckThisOut.h"
+#include "DisplayServices.h"
+#include "QtFullScreenWindow.h"
 #include "QtMainWindow.h"
 #include "QtResolutionTableModel.h"
+#include "QtTestPreview.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,8 +57,8 @@ constexpr int kRadioCells = 3;
 
 } // namespace
 
-QtCheckThisOutView::QtCheckThisOutView(QtMainWindow& window)
-    : _window(window), _tableModel(new QtResolutionTableModel(&window)),
+QtCheckThisOutView::QtCheckThisOutView(QtMainWindow& window, DisplayServices& services)
+    : _window(window), _services(services), _tableModel(new QtResolutionTableModel(&window)),
       _analogueIcon(QStringLiteral(":/icons/vantorix-crt.svg")) {
     for (std::size_t index = 0; index < _outlets.size(); ++index) {
         const QString name = nameOf(static_cast<VtrOutlet>(index));
@@ -76,6 +82,11 @@ QtCheckThisOutView::QtCheckThisOutView(QtMainWindow& window)
 
 QtCheckThisOutView::~QtCheckThisOutView() = default;
 
+void QtCheckThisOutView::setController(CheckThisOut& controller) {
+    _controller = &controller;
+    _tableModel->setController(controller);
+}
+
 QObject* QtCheckThisOutView::outlet(VtrOutlet outlet) const {
     return _outlets[static_cast<std::size_t>(outlet)];
 }
@@ -87,11 +98,6 @@ template <class Kind> Kind* QtCheckThisOutView::as(VtrOutlet name) const {
                Kind::staticMetaObject.className());
     }
     return object;
-}
-
-void QtCheckThisOutView::holdDisabled(VtrOutlet control) {
-    _heldDisabled.insert(control);
-    setEnabled(control, false);
 }
 
 void QtCheckThisOutView::setText(VtrOutlet name, const std::string& text) {
@@ -149,14 +155,13 @@ void QtCheckThisOutView::setEditable(VtrOutlet name, bool editable) {
 }
 
 void QtCheckThisOutView::setEnabled(VtrOutlet control, bool enabled) {
-    const bool shown = enabled && !_heldDisabled.contains(control);
     QObject* object = outlet(control);
     if (auto* action = qobject_cast<QAction*>(object)) {
-        action->setEnabled(shown);
+        action->setEnabled(enabled);
     } else if (auto* menu = qobject_cast<QMenu*>(object)) {
-        menu->menuAction()->setEnabled(shown);
+        menu->menuAction()->setEnabled(enabled);
     } else {
-        as<QWidget>(control)->setEnabled(shown);
+        as<QWidget>(control)->setEnabled(enabled);
     }
 }
 
@@ -214,6 +219,19 @@ void QtCheckThisOutView::selectRadioCell(VtrOutlet group, int cell) {
     as<QRadioButton>(radioCell(group, cell))->setChecked(true);
 }
 
+int QtCheckThisOutView::selectedRadioCell(VtrOutlet group) {
+    for (int cell = 0; cell < kRadioCells; ++cell) {
+        if (as<QRadioButton>(radioCell(group, cell))->isChecked()) {
+            return cell;
+        }
+    }
+    return -1;
+}
+
+double QtCheckThisOutView::numberIn(VtrOutlet field) {
+    return VtrLeadingNumber(as<QLineEdit>(field)->text().toStdString());
+}
+
 std::vector<std::string> QtCheckThisOutView::tableColumns(VtrOutlet table) {
     (void)as<QTableView>(table);
     return _tableModel->columnIdentifiers();
@@ -236,6 +254,48 @@ std::vector<int> QtCheckThisOutView::selectedRows(VtrOutlet table) {
     }
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+void QtCheckThisOutView::clearSelection(VtrOutlet table) {
+    as<QTableView>(table)->clearSelection();
+}
+
+void QtCheckThisOutView::selectRow(VtrOutlet table, int row) {
+    auto* view = as<QTableView>(table);
+    view->selectRow(row);
+    view->scrollTo(_tableModel->index(row, 0));
+}
+
+TestScreenView& QtCheckThisOutView::testPreview() {
+    return as<QtTestPreview>(VtrOutlet::_testPreview)->view(*_controller);
+}
+
+int QtCheckThisOutView::screenCount() {
+    return static_cast<int>(QGuiApplication::screens().size());
+}
+
+bool QtCheckThisOutView::captureScreens() {
+    if (_services.CaptureAllDisplays() != 0) {
+        return false;
+    }
+    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    return true;
+}
+
+void QtCheckThisOutView::releaseScreens() {
+    QGuiApplication::restoreOverrideCursor();
+    _services.ReleaseAllDisplays();
+    _window.activateWindow();
+}
+
+TestScreenView& QtCheckThisOutView::openFullScreen(int screen) {
+    QScreen* target = QGuiApplication::screens().at(screen);
+    auto* window = new QtFullScreenWindow(*target, *_controller);
+    if (screen == 0) {
+        // Every key reaches the test screens while they are up.
+        window->grabKeyboard();
+    }
+    return window->view();
 }
 
 void QtCheckThisOutView::startRepeatingTimer(double seconds) {

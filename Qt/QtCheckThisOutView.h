@@ -10,22 +10,24 @@
 
 #include <array>
 #include <functional>
-#include <set>
 
+class CheckThisOut;
+class DisplayServices;
 class QtMainWindow;
 class QtResolutionTableModel;
 
 class QtCheckThisOutView final : public CheckThisOutView {
 public:
     // Ends the process with a message when the window's description lacks an outlet.
-    explicit QtCheckThisOutView(QtMainWindow& window);
+    // `services` capture the screens for full-screen test patterns.
+    QtCheckThisOutView(QtMainWindow& window, DisplayServices& services);
     ~QtCheckThisOutView() override;
 
+    // The controller the table's rows and the test screen views belong to; set once, before it
+    // starts.
+    void setController(CheckThisOut& controller);
     // What the repeating timer calls.
     void setTimerTarget(std::function<void()> target) { _timerTarget = std::move(target); }
-    // Keeps a control disabled whatever the controller says: its command is not part of this
-    // application yet.
-    void holdDisabled(VtrOutlet control);
 
     // The widget, action or menu of an outlet.
     [[nodiscard]] QObject* outlet(VtrOutlet outlet) const;
@@ -44,10 +46,19 @@ public:
     void selectTab(VtrOutlet tab) override;
     void clearRadioSelection(VtrOutlet group) override;
     void selectRadioCell(VtrOutlet group, int cell) override;
+    int selectedRadioCell(VtrOutlet group) override;
+    double numberIn(VtrOutlet field) override;
     std::vector<std::string> tableColumns(VtrOutlet table) override;
     void setColumnHeader(VtrOutlet table, int column, const std::string& text) override;
     void reloadTable(VtrOutlet table) override;
     std::vector<int> selectedRows(VtrOutlet table) override;
+    void clearSelection(VtrOutlet table) override;
+    void selectRow(VtrOutlet table, int row) override;
+    TestScreenView& testPreview() override;
+    int screenCount() override;
+    bool captureScreens() override;
+    void releaseScreens() override;
+    TestScreenView& openFullScreen(int screen) override;
     void startRepeatingTimer(double seconds) override;
     void endEditing() override;
 
@@ -55,8 +66,9 @@ private:
     template <class Kind> Kind* as(VtrOutlet outlet) const;
 
     QtMainWindow& _window;
+    DisplayServices& _services;
+    CheckThisOut* _controller = nullptr;
     std::array<QObject*, kVtrOutletNames.size()> _outlets{};
-    std::set<VtrOutlet> _heldDisabled;
     QtResolutionTableModel* _tableModel;
     QIcon _analogueIcon;
     QIcon _flatPanelIcon;

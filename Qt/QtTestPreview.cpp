@@ -1,9 +1,10 @@
 #include "QtTestPreview.h"
 
-#include "TestPattern.h"
 #include "VtrQtCanvas.h"
 
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -15,11 +16,22 @@ constexpr int kPreviewLinesHigh = 15;
 
 QtTestPreview::QtTestPreview(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    _timer.setTimerType(Qt::PreciseTimer);
+    // A QTimer fires in every event loop, the modal panels' too: the animation goes on there.
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        if (_view) {
+            _view->testScreenTimer(true);
+        }
+    });
 }
 
-void QtTestPreview::setPatternType(int type) {
-    _type = type;
-    update();
+QtTestPreview::~QtTestPreview() = default;
+
+TestScreenView& QtTestPreview::view(CheckThisOut& controller) {
+    if (!_view) {
+        _view = std::make_unique<TestScreenView>(*this, controller, false);
+    }
+    return *_view;
 }
 
 QSize QtTestPreview::sizeHint() const {
@@ -31,8 +43,31 @@ QSize QtTestPreview::minimumSizeHint() const {
     return sizeHint() / 2;
 }
 
+void QtTestPreview::redrawNow() {
+    repaint();
+}
+
+void QtTestPreview::startTimer(double seconds) {
+    _timer.start(static_cast<int>(std::lround(seconds * 1000.0)));
+}
+
+void QtTestPreview::stopTimer() {
+    _timer.stop();
+}
+
 void QtTestPreview::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     VtrQtCanvas canvas(painter);
-    TestPatternPaint(canvas, _type, 0, TestPatternRect{0, 0, width(), height()});
+    const TestPatternRect bounds{0, 0, width(), height()};
+    if (_view) {
+        _view->drawRect(canvas, bounds);
+    } else {
+        TestPatternPaint(canvas, 0, 0, bounds);
+    }
+}
+
+void QtTestPreview::mousePressEvent(QMouseEvent* /*event*/) {
+    if (_view) {
+        _view->mouseDown();
+    }
 }

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
 
 namespace {
 
@@ -34,6 +36,44 @@ constexpr std::array kControllerActions = {
     ControllerAction{VtrOutlet::_MenuHelpOnline, &CheckThisOut::dcNotifyHelpOnline},
     ControllerAction{VtrOutlet::_MenuHelpFeedback, &CheckThisOut::dcNotifyMail},
     ControllerAction{VtrOutlet::_MenuHelpLicense, &CheckThisOut::dcNotifyShowDisclaim},
+    ControllerAction{VtrOutlet::_nsResAdd, &CheckThisOut::dcNotifySelAddReso},
+    ControllerAction{VtrOutlet::_nsResDel, &CheckThisOut::dcNotifySelDelete},
+    ControllerAction{VtrOutlet::_nsResEdit, &CheckThisOut::dcNotifySelDetails},
+    ControllerAction{VtrOutlet::_nsCardResEdit, &CheckThisOut::dcNotifySelAddCardTime},
+    ControllerAction{VtrOutlet::_nsResDefaultAll, &CheckThisOut::dcNotifySelDefaultAll},
+    ControllerAction{VtrOutlet::_MenuItemPreferences, &CheckThisOut::dcNotifyPrefs},
+    ControllerAction{VtrOutlet::_MenuHelpCheckUpdate, &CheckThisOut::dcNotifyCheckUpdate},
+    ControllerAction{VtrOutlet::_nsTestShowButton, &CheckThisOut::testScreenShow},
+    ControllerAction{VtrOutlet::_nsKeepSystemRadio0, &CheckThisOut::dcNotifyKeepRadio},
+    ControllerAction{VtrOutlet::_nsKeepSystemRadio1, &CheckThisOut::dcNotifyKeepRadio},
+    ControllerAction{VtrOutlet::_nsKeepSystemRadio2, &CheckThisOut::dcNotifyKeepRadio},
+};
+
+// The fields that hand their number to the controller when editing finishes.
+constexpr std::array kFieldActions = {
+    ControllerAction{VtrOutlet::_nsFreqVMin, &CheckThisOut::dcNotifySetVMin},
+    ControllerAction{VtrOutlet::_nsFreqVMax, &CheckThisOut::dcNotifySetVMax},
+    ControllerAction{VtrOutlet::_nsFreqHMin, &CheckThisOut::dcNotifySetHMin},
+    ControllerAction{VtrOutlet::_nsFreqHMax, &CheckThisOut::dcNotifySetHMax},
+    ControllerAction{VtrOutlet::_nsFreqPMax, &CheckThisOut::dcNotifySetPMax},
+    ControllerAction{VtrOutlet::_nsFreqVDefault, &CheckThisOut::dcNotifySetVDefault},
+    ControllerAction{VtrOutlet::_nsResRatio4, &CheckThisOut::dcNotifyRatio},
+    ControllerAction{VtrOutlet::_nsResRatio3, &CheckThisOut::dcNotifyRatio},
+};
+
+// The resolutions menu's items the window alone has, each following its button where it has one.
+struct MenuAction {
+    const char* objectName;
+    void (CheckThisOut::*action)();
+    VtrOutlet followed; // the button whose enabling the item shares; the item itself if none
+};
+const std::array kResolutionMenu = {
+    MenuAction{"resAddAction", &CheckThisOut::dcNotifySelAddReso, VtrOutlet::_nsResAdd},
+    MenuAction{"resAddTimingAction", &CheckThisOut::dcNotifySelAddTime, VtrOutlet::_nsResAdd},
+    MenuAction{"resAddCardAction", &CheckThisOut::dcNotifySelAddCardTime,
+               VtrOutlet::_nsCardResEdit},
+    MenuAction{"resEditAction", &CheckThisOut::dcNotifySelDetails, VtrOutlet::_nsResEdit},
+    MenuAction{"resDisableAction", &CheckThisOut::dcNotifySelDisable, VtrOutlet::_nsResDel},
 };
 
 // The menu items whose enabling the controller decides each time their menu opens.
@@ -72,6 +112,38 @@ void connectEditCommands(QtCheckThisOutView& view) {
                      onFocusedField([](QLineEdit& field) { field.selectAll(); }));
 }
 
+// Double click and Return edit the row, Delete removes the selected rows.
+void connectTable(QtMainWindow& window, CheckThisOut& controller) {
+    QTableView* table = window.ui._nsResTable;
+    QObject::connect(table, &QTableView::doubleClicked,
+                     [&controller] { controller.dcNotifySelDetails(); });
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged,
+                     [&controller] { controller.selectionChanged(); });
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* edit = new QShortcut(key, table, nullptr, nullptr, Qt::WidgetShortcut);
+        QObject::connect(edit, &QShortcut::activated,
+                         [&controller] { controller.dcNotifySelDetails(); });
+    }
+    for (const QKeySequence& key :
+         {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}) {
+        auto* remove = new QShortcut(key, table, nullptr, nullptr, Qt::WidgetShortcut);
+        QObject::connect(remove, &QShortcut::activated,
+                         [&controller] { controller.dcNotifySelDelete(); });
+    }
+}
+
+void connectResolutionMenu(QtMainWindow& window, QtCheckThisOutView& view,
+                           CheckThisOut& controller) {
+    for (const MenuAction& item : kResolutionMenu) {
+        auto* action = window.findChild<QAction*>(QLatin1String(item.objectName));
+        QObject::connect(action, &QAction::triggered,
+                         [&controller, item] { (controller.*item.action)(); });
+        QObject::connect(window.ui._MenuResolutions, &QMenu::aboutToShow, [action, &view, item] {
+            action->setEnabled(qobject_cast<QWidget*>(view.outlet(item.followed))->isEnabled());
+        });
+    }
+}
+
 void connectWindowCommands(QtMainWindow& window, QtCheckThisOutView& view,
                            CheckThisOut& controller) {
     auto action = [&view](VtrOutlet item) { return qobject_cast<QAction*>(view.outlet(item)); };
@@ -104,15 +176,17 @@ void QtConnectWindowCommands(QtMainWindow& window, QtCheckThisOutView& view,
         onTrigger(view.outlet(binding.control),
                   [&controller, binding] { (controller.*binding.action)(); });
     }
-    for (const VtrOutlet pending : kVtrPendingCommands) {
-        view.holdDisabled(pending);
+    for (const ControllerAction& binding : kFieldActions) {
+        QObject::connect(qobject_cast<QLineEdit*>(view.outlet(binding.control)),
+                         &QLineEdit::editingFinished,
+                         [&controller, binding] { (controller.*binding.action)(); });
     }
     QObject::connect(window.ui._nsDisplaySelect, &QComboBox::activated,
                      [&controller] { controller.dcNotifyDisplaySelect(); });
     QObject::connect(window.ui._nsTestDisplaySelect, &QComboBox::activated,
                      [&controller] { controller.testScreenTypeChange(); });
-    QObject::connect(window.ui._nsTestDisplaySelect, &QComboBox::currentIndexChanged,
-                     window.ui._testPreview, &QtTestPreview::setPatternType);
+    connectTable(window, controller);
+    connectResolutionMenu(window, view, controller);
     for (QMenu* menu : {window.ui._MenuFile, window.ui._MenuResolutions}) {
         QObject::connect(menu, &QMenu::aboutToShow, [&view, &controller] {
             for (const VtrOutlet item : kValidatedItems) {

@@ -3,6 +3,8 @@
 #include "QtMainWindow.h"
 #include "ZylLocalizedString.h"
 
+#include <QAction>
+
 #include <array>
 #include <string_view>
 
@@ -13,7 +15,7 @@ struct WindowText {
     std::string_view key;
 };
 
-// Labels and group boxes of the layout.
+// Labels and group boxes of the layout, and the menu items the window alone has.
 constexpr std::array kTexts = {
     WindowText{"displaySelectLabel", "VtrDisplayLabel"},
     WindowText{"rangesGroup", "VtrRangesGroup"},
@@ -24,6 +26,11 @@ constexpr std::array kTexts = {
     WindowText{"cardGroup", "VtrCardGroup"},
     WindowText{"currentModeGroup", "VtrCurrentModeGroup"},
     WindowText{"testTypeLabel", "VtrTestTypeLabel"},
+    WindowText{"resAddAction", "VtrMenuResAdd"},
+    WindowText{"resAddTimingAction", "VtrMenuResAddTiming"},
+    WindowText{"resAddCardAction", "VtrMenuResAddCard"},
+    WindowText{"resEditAction", "VtrMenuResEdit"},
+    WindowText{"resDisableAction", "VtrMenuResDisable"},
 };
 
 // Controls without a text of their own, or whose label names only the first of a pair.
@@ -54,8 +61,10 @@ void QtSetWindowTexts(QtMainWindow& window) {
             label->setText(localized(text.key));
         } else if (auto* group = qobject_cast<QGroupBox*>(object)) {
             group->setTitle(localized(text.key));
+        } else if (auto* action = qobject_cast<QAction*>(object)) {
+            action->setText(localized(text.key));
         } else {
-            qFatal("The main window has no label or group named %s", text.objectName);
+            qFatal("The main window has no label, group or menu item named %s", text.objectName);
         }
     }
     for (const WindowText& text : kAccessibleNames) {

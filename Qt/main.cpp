@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     VtrSetAlertPanels(alert);
 
     DisplayTable table(*services);
-    QtApplicationWindow main(table, VANTORIX_OVERRIDES_DIR,
+    QtApplicationWindow main(*services, table, VANTORIX_OVERRIDES_DIR,
                              [](const std::string& target) { OpenDocument(target); });
     const QString setName = sampleInstead
                                 ? QString::fromStdString(ZylLocalizedString("VtrSampleDisplays"))

@@ -260,24 +260,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{VtrOutlet::_nsResRemove, "", "RemoveDone"},
                       CommandCase{VtrOutlet::_nsRemove, "", "RemoveDone"}));
 
-TEST(MainWindowTest, CommandsStillToComeAreHeldDisabled) {
-    InChild([] {
-        UsePreferencesIn(ScratchFolder(), true);
-        WindowStart window;
-        window.start();
-        for (const VtrOutlet pending : kVtrPendingCommands) {
-            QObject* control = window.outlet(pending);
-            const bool enabled = qobject_cast<QAction*>(control) != nullptr
-                                     ? qobject_cast<QAction*>(control)->isEnabled()
-                                     : qobject_cast<QWidget*>(control)->isEnabled();
-            EXPECT_FALSE(enabled) << VtrOutletName(pending);
-        }
-        // The controller's enabling does not wake them.
-        window.main->view.setEnabled(VtrOutlet::_nsResAdd, true);
-        EXPECT_FALSE(qobject_cast<QWidget*>(window.outlet(VtrOutlet::_nsResAdd))->isEnabled());
-    });
-}
-
 TEST(MainWindowTest, TheEditCommandsActOnTheFieldBeingTypedInto) {
     InChild([] {
         UsePreferencesIn(ScratchFolder(), true);
