@@ -8,11 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 
 namespace {
@@ -112,24 +112,42 @@ void connectEditCommands(QtCheckThisOutView& view) {
                      onFocusedField([](QLineEdit& field) { field.selectAll(); }));
 }
 
-// Double click and Return edit the row, Delete removes the selected rows.
+// In the table, Return edits the selected row and Delete (or Backspace) removes the selected rows.
+class TableKeys final : public QObject {
+public:
+    TableKeys(QObject* table, CheckThisOut& controller) : QObject(table), _controller(controller) {}
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            _controller.dcNotifySelDetails();
+            return true;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            _controller.dcNotifySelDelete();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    CheckThisOut& _controller;
+};
+
+// A double click edits the row; the selection decides which commands can run.
 void connectTable(QtMainWindow& window, CheckThisOut& controller) {
     QTableView* table = window.ui._nsResTable;
     QObject::connect(table, &QTableView::doubleClicked,
                      [&controller] { controller.dcNotifySelDetails(); });
     QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged,
                      [&controller] { controller.selectionChanged(); });
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto* edit = new QShortcut(key, table, nullptr, nullptr, Qt::WidgetShortcut);
-        QObject::connect(edit, &QShortcut::activated,
-                         [&controller] { controller.dcNotifySelDetails(); });
-    }
-    for (const QKeySequence& key :
-         {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}) {
-        auto* remove = new QShortcut(key, table, nullptr, nullptr, Qt::WidgetShortcut);
-        QObject::connect(remove, &QShortcut::activated,
-                         [&controller] { controller.dcNotifySelDelete(); });
-    }
+    table->installEventFilter(new TableKeys(table, controller));
 }
 
 void connectResolutionMenu(QtMainWindow& window, QtCheckThisOutView& view,

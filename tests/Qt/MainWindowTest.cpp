@@ -313,8 +313,11 @@ TEST(MainWindowTest, EveryMenuButtonAndTabHasAMnemonic) {
                     << entry->text().toStdString();
             }
         }
+        // The panels' OK and Cancel answer Return and Escape instead.
         for (QPushButton* button : window.main->window.findChildren<QPushButton*>()) {
-            EXPECT_TRUE(hasMnemonic(button->text())) << button->objectName().toStdString();
+            if (button->window() == &window.main->window) {
+                EXPECT_TRUE(hasMnemonic(button->text())) << button->objectName().toStdString();
+            }
         }
         auto* tabs = qobject_cast<QTabWidget*>(window.outlet(VtrOutlet::_nsTabs));
         for (int tab = 0; tab < tabs->count(); ++tab) {
