@@ -70,17 +70,23 @@ void VtrCheckUpdate::checkStop() {
 }
 
 void VtrCheckUpdate::checkError() {
+    // Nothing more may arrive while the panel waits for the user.
+    stopLoading();
     _view.stopBusy();
     constexpr std::array<std::string_view, 1> ok = {"OK"};
     VtrAlertPanels().Run(VtrAlert::Kind::Critical, "ErrorTitle", "VtrCheckUpdateFailed", ok);
     checkStop();
 }
 
-void VtrCheckUpdate::close() {
+void VtrCheckUpdate::stopLoading() {
     if (_loading) {
         _download.cancel();
         _loading = false;
     }
+}
+
+void VtrCheckUpdate::close() {
+    stopLoading();
     _isDownloading = false;
     _data.clear();
     _data.shrink_to_fit();
@@ -88,6 +94,9 @@ void VtrCheckUpdate::close() {
 }
 
 void VtrCheckUpdate::resourceDataDidBecomeAvailable(std::span<const std::uint8_t> bytes) {
+    if (!_loading) {
+        return;
+    }
     if (_data.size() + bytes.size() > kMaxAnswerBytes) {
         // No published version list is this long: whatever answers is not the web site.
         checkError();

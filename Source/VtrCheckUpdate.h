@@ -36,6 +36,7 @@ public:
 
 private:
     void checkError();
+    void stopLoading();
     void close();
     void tellResult(std::int64_t version, const std::string& versionText,
                     const std::string& downloadPath);
