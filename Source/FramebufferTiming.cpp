@@ -22,8 +22,8 @@ constexpr double kRefreshTolerance = 1.0;
 // The record's refresh in Hz, the field rate of an interlaced one; 0 without a clock or lines.
 double RefreshOf(const CardTiming& timing) {
     return ZylRefreshRate(timing._pixelClock, std::uint64_t{timing._hActive} + timing._hBlanking,
-                          std::uint64_t{timing._vActive} + timing._vBlanking,
-                          timing.isInterlaced(), false);
+                          std::uint64_t{timing._vActive} + timing._vBlanking, timing.isInterlaced(),
+                          false);
 }
 
 } // namespace

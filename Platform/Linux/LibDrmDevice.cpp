@@ -4,8 +4,8 @@
 #include <xf86drmMode.h>
 
 #include <cerrno>
-#include <system_error>
 #include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -43,9 +43,8 @@ using Crtc = std::unique_ptr<drmModeCrtc, FreeCrtc>;
 using Version = std::unique_ptr<drmVersion, FreeVersion>;
 
 DrmMode ModeOf(const drmModeModeInfo& info) {
-    return {info.clock,       info.hdisplay, info.hsync_start, info.hsync_end,
-            info.htotal,      info.vdisplay, info.vsync_start, info.vsync_end,
-            info.vtotal,      info.flags};
+    return {info.clock,    info.hdisplay,    info.hsync_start, info.hsync_end, info.htotal,
+            info.vdisplay, info.vsync_start, info.vsync_end,   info.vtotal,    info.flags};
 }
 
 class LibDrmDevice : public DrmDevice {
@@ -66,9 +65,9 @@ public:
             const char* type =
                 connector ? drmModeGetConnectorTypeName(connector->connector_type) : nullptr;
             if (type != nullptr) {
-                connectors.push_back({connector->connector_id, std::string(type) + "-" +
-                                                                   std::to_string(
-                                                                       connector->connector_type_id)});
+                connectors.push_back(
+                    {connector->connector_id,
+                     std::string(type) + "-" + std::to_string(connector->connector_type_id)});
             }
         }
         return connectors;
@@ -139,8 +138,9 @@ private:
         }
         const auto seconds = static_cast<std::uint64_t>(request.reply.tval_sec);
         const auto microseconds = static_cast<std::uint64_t>(request.reply.tval_usec);
-        return VerticalBlank{request.reply.sequence, (seconds * kNanosecondsPerSecond) +
-                                                         (microseconds * kNanosecondsPerMicrosecond)};
+        return VerticalBlank{request.reply.sequence,
+                             (seconds * kNanosecondsPerSecond) +
+                                 (microseconds * kNanosecondsPerMicrosecond)};
     }
 
     // The CRTC's index among the card's CRTCs.

@@ -43,14 +43,15 @@ std::optional<SysfsConnector> ConnectorNamed(const std::string& entry) {
 std::vector<SysfsConnector> ConnectedConnectors(const std::filesystem::path& sysfsRoot) {
     std::vector<SysfsConnector> connectors;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(ClassDirectory(sysfsRoot), error)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(ClassDirectory(sysfsRoot), error)) {
         std::optional<SysfsConnector> connector = ConnectorNamed(entry.path().filename().string());
         if (!connector || ReadSysfsLine(entry.path() / "status", kStatusLimit) != "connected") {
             continue;
         }
         connector->_directory = entry.path();
-        connector->_id = static_cast<std::uint32_t>(
-            ReadSysfsNumber(entry.path() / "connector_id").value_or(0));
+        connector->_id =
+            static_cast<std::uint32_t>(ReadSysfsNumber(entry.path() / "connector_id").value_or(0));
         connectors.push_back(std::move(*connector));
     }
     return connectors;

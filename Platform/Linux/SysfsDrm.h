@@ -12,9 +12,9 @@
 
 // A connector with a display attached, as sysfs lists it (card0-eDP-1).
 struct SysfsConnector {
-    unsigned _card = 0;       // the N of cardN
-    std::string _name;        // the kernel's connector name: eDP-1
-    std::uint32_t _id = 0;    // the connector's object id; 0 when sysfs does not publish it
+    unsigned _card = 0;    // the N of cardN
+    std::string _name;     // the kernel's connector name: eDP-1
+    std::uint32_t _id = 0; // the connector's object id; 0 when sysfs does not publish it
     std::filesystem::path _directory;
 };
 

@@ -65,8 +65,9 @@ std::vector<DrmConnector> FakeDrmCard::Connectors() {
 
 std::optional<DrmConnectorState> FakeDrmCard::ConnectorCurrent(std::uint32_t connectorId) {
     const std::lock_guard lock(_mutex);
-    const auto found = std::find_if(_connectors.begin(), _connectors.end(),
-                                    [connectorId](const Connector& c) { return c._id == connectorId; });
+    const auto found =
+        std::find_if(_connectors.begin(), _connectors.end(),
+                     [connectorId](const Connector& c) { return c._id == connectorId; });
     if (found == _connectors.end()) {
         return std::nullopt;
     }
@@ -95,10 +96,12 @@ std::optional<VerticalBlank> FakeDrmCard::LatestVerticalBlank(std::uint32_t crtc
         return std::nullopt;
     }
     const double now = static_cast<double>(_nowNs.load());
-    const auto sequence = static_cast<std::uint64_t>(std::floor(now / kNanosecondsPerSecond * rate));
+    const auto sequence =
+        static_cast<std::uint64_t>(std::floor(now / kNanosecondsPerSecond * rate));
     const double trueTimeNs = static_cast<double>(sequence) / rate * kNanosecondsPerSecond;
     // The first blanks of the clock cannot stamp a time before it started.
-    const double stamped = std::max(0.0, std::round(trueTimeNs) + static_cast<double>(JitterNs(sequence)));
+    const double stamped =
+        std::max(0.0, std::round(trueTimeNs) + static_cast<double>(JitterNs(sequence)));
     return VerticalBlank{sequence, static_cast<std::uint64_t>(stamped)};
 }
 

@@ -2,13 +2,13 @@
 // in which order, each display's identity from its EDID, the card's timings and current mode, the
 // accelerator, the installed override, broken EDIDs, missing access to a card, and the kernel's
 // vertical blanks.
+#include "LinuxDisplayServices.h"
+#include "CardTiming.h"
 #include "FakeDrmCard.h"
 #include "FakeSysfs.h"
-#include "LinuxDisplayServices.h"
 #include "ScratchDirectory.h"
 #include "StoredDisplayServices.h"
 #include "SysfsDrm.h"
-#include "CardTiming.h"
 #include "ZylCFArray.h"
 #include "ZylCFBoolean.h"
 #include "ZylCFData.h"
@@ -30,8 +30,8 @@ std::string CorpusFile(const char* name) {
     return {reinterpret_cast<const char*>(data.Bytes().data()), data.Length()};
 }
 
-const std::string kAnalogueCrt = CorpusFile("sony-cpd-g220-crt.bin");       // range descriptor
-const std::string kLaptopPanel = CorpusFile("auo-b133hab-laptop-1080p.bin"); // no name
+const std::string kAnalogueCrt = CorpusFile("sony-cpd-g220-crt.bin");            // range descriptor
+const std::string kLaptopPanel = CorpusFile("auo-b133hab-laptop-1080p.bin");     // no name
 const std::string kDigitalMonitor = CorpusFile("boe-18.5-monitor-hdmi-cta.bin"); // two blocks
 
 constexpr std::uint32_t kPHV = DrmMode::kFlagPHSync | DrmMode::kFlagPVSync;
@@ -40,13 +40,13 @@ constexpr std::uint32_t kNHV = DrmMode::kFlagNHSync | DrmMode::kFlagNVSync;
 // CEA-861 and VESA DMT modes as the kernel lists them, and a double-scanned 320 x 200.
 const DrmMode kCea1080p60{148500, 1920, 2008, 2052, 2200, 1080, 1084, 1089, 1125, kPHV};
 const DrmMode kCea720p60{74250, 1280, 1390, 1430, 1650, 720, 725, 730, 750, kPHV};
-const DrmMode kCea1080i60{74250, 1920, 2008, 2052, 2200, 1080, 1084, 1094, 1125,
-                          kPHV | DrmMode::kFlagInterlace};
+const DrmMode kCea1080i60{74250, 1920, 2008, 2052, 2200,
+                          1080,  1084, 1094, 1125, kPHV | DrmMode::kFlagInterlace};
 const DrmMode kDmt1280x1024At75{135000, 1280, 1296, 1440, 1688, 1024, 1025, 1028, 1066, kPHV};
 const DrmMode kDmt1024x768At60{65000, 1024, 1048, 1184, 1344, 768, 771, 777, 806, kNHV};
-const DrmMode kDoubleScan320x200{12588, 320, 336, 384, 400, 200, 206, 207, 224,
-                                 DrmMode::kFlagNHSync | DrmMode::kFlagPVSync |
-                                     DrmMode::kFlagDoubleScan};
+const DrmMode kDoubleScan320x200{
+    12588, 320, 336, 384, 400,
+    200,   206, 207, 224, DrmMode::kFlagNHSync | DrmMode::kFlagPVSync | DrmMode::kFlagDoubleScan};
 
 constexpr std::uint64_t kEightGiB = std::uint64_t{8} << 30U;
 
@@ -79,8 +79,8 @@ protected:
 
         _card0->SetVersion({"i915", 1, 6, 0});
         _card0->AddConnector({40, "eDP-1", {kCea1080p60, kCea720p60}, kPanelCrtc});
-        _card0->AddConnector({95, "VGA-1", {kDmt1280x1024At75, kDmt1024x768At60, kCea1080i60},
-                              kCrtCrtc});
+        _card0->AddConnector(
+            {95, "VGA-1", {kDmt1280x1024At75, kDmt1024x768At60, kCea1080i60}, kCrtCrtc});
         _card0->AddConnector({41, "DP-1", {}, 0});
         _card0->SetCrtc(kPanelCrtc, kCea1080p60);
         _card0->SetCrtc(kCrtCrtc, kCea1080i60);
@@ -160,7 +160,7 @@ TEST_F(LinuxDisplayServicesTest, IdentifiesEachDisplayByItsEdid) {
         const std::string* edid;     // null: no EDID keys
     };
     const Expected table[] = {
-        {kPanel, 0x06AF, 0x102D, "eDP-1", true, &kLaptopPanel}, // AUO, no name descriptor
+        {kPanel, 0x06AF, 0x102D, "eDP-1", true, &kLaptopPanel},   // AUO, no name descriptor
         {kCrt, 0x4DD9, 0x0571, "CPD-G220", false, &kAnalogueCrt}, // SNY
         {kNoEdid, 0x756E6B6E, 0x000B0000, "HDMI-A-1", std::nullopt, nullptr},
         {kMonitor, 0x09E5, 0x0000, "18.5JL3", true, &kDigitalMonitor}, // BOE
@@ -182,10 +182,9 @@ TEST_F(LinuxDisplayServicesTest, IdentifiesEachDisplayByItsEdid) {
             EXPECT_FALSE(info.Contains(ZylCFString("VtrEDIDBlocks")));
             continue;
         }
-        EXPECT_TRUE(ZylCFData(At(info, "IODisplayEDID"))
-                        .Equals(ZylCFData(e.edid->data(), 128)));
-        EXPECT_TRUE(ZylCFData(At(info, "VtrEDIDBlocks"))
-                        .Equals(ZylCFData(e.edid->data(), e.edid->size())));
+        EXPECT_TRUE(ZylCFData(At(info, "IODisplayEDID")).Equals(ZylCFData(e.edid->data(), 128)));
+        EXPECT_TRUE(
+            ZylCFData(At(info, "VtrEDIDBlocks")).Equals(ZylCFData(e.edid->data(), e.edid->size())));
     }
 }
 
@@ -214,8 +213,7 @@ TEST_F(LinuxDisplayServicesTest, PublishesTheConnectorsModesAsCardTimings) {
     const std::vector<CardTiming> crt = {
         record(0, 135'000'000, 1280, 408, 16, 144, 1024, 42, 1, 3, 1, 1),
         record(0, 65'000'000, 1024, 320, 24, 136, 768, 38, 3, 6, 0, 0),
-        record(CardTiming::kSignalInterlaced, 74'250'000, 1920, 280, 88, 44, 1080, 45, 4, 10, 1,
-               1),
+        record(CardTiming::kSignalInterlaced, 74'250'000, 1920, 280, 88, 44, 1080, 45, 4, 10, 1, 1),
     };
     EXPECT_EQ(CardTimings(*services, kCrt), crt);
     // A double-scanned mode's record counts the lines the display receives.
@@ -367,15 +365,16 @@ TEST_F(LinuxDisplayServicesTest, ListsAtMostThirtyTwoDisplays) {
     const std::vector<DisplayId> displays = services->OnlineDisplayList(kConnectors);
     ASSERT_EQ(displays.size(), DisplayServices::kMaxDisplays);
     // The lowest connector ids, in order.
-    EXPECT_EQ(ZylCFString(At(At(Info(*services, 1), "DisplayProductName"), "en_US")).Text(), "DP-1");
+    EXPECT_EQ(ZylCFString(At(At(Info(*services, 1), "DisplayProductName"), "en_US")).Text(),
+              "DP-1");
     EXPECT_EQ(ZylCFString(At(At(Info(*services, 32), "DisplayProductName"), "en_US")).Text(),
               "DP-32");
 }
 
 TEST_F(LinuxDisplayServicesTest, FromSysfsAloneServesEverythingButTheCardsAnswers) {
     // As the application runs with the sysfs tree given: no card is opened, none is missed.
-    const auto services = LinuxDisplayServices::ForThisSystem(_sysfs.Root().c_str(),
-                                                              _overrides.Path().string());
+    const auto services =
+        LinuxDisplayServices::ForThisSystem(_sysfs.Root().c_str(), _overrides.Path().string());
     EXPECT_TRUE(services->DeviceAccessProblem().empty());
     // Without the card's connector ids, DP-2 has none and comes first on its card.
     ASSERT_EQ(services->OnlineDisplayList(DisplayServices::kMaxDisplays).size(), 4U);
@@ -430,15 +429,14 @@ TEST_F(LinuxDisplayServicesTest, TellsTheLatestVerticalBlankOfTheCrtc) {
         // Asked again, the same blank has the same stamp.
         EXPECT_EQ(services->LatestVerticalBlank(kPanel), blank);
     }
-    EXPECT_FALSE(services->LatestVerticalBlank(kNoEdid)); // no vertical-blank interrupts
+    EXPECT_FALSE(services->LatestVerticalBlank(kNoEdid));  // no vertical-blank interrupts
     EXPECT_FALSE(services->LatestVerticalBlank(kMonitor)); // no CRTC
 }
 
 TEST(DisplayServicesVerticalBlank, IsNotOfferedByTheStoredDisplays) {
     std::string error;
-    const auto services =
-        StoredDisplayServices::Open(PLATFORM_TEST_FIXTURES "/crtAndPanelSharingACard.plist",
-                                    "/nonexistent", error);
+    const auto services = StoredDisplayServices::Open(
+        PLATFORM_TEST_FIXTURES "/crtAndPanelSharingACard.plist", "/nonexistent", error);
     ASSERT_TRUE(services) << error;
     for (const DisplayId display : services->OnlineDisplayList(DisplayServices::kMaxDisplays)) {
         EXPECT_FALSE(services->LatestVerticalBlank(display));

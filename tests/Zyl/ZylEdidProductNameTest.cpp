@@ -21,9 +21,9 @@ TEST(ZylEdidProductName, IsTheNameDescriptorsTextOrEmpty) {
         const char* file;
         const char* name;
     };
-    for (const Case& c : {Case{"sony-cpd-g220-crt.bin", "CPD-G220"},
-                          Case{"eizo-s2100-dvi.bin", "S2100"},
-                          Case{"auo-b133hab-laptop-1080p.bin", ""}}) {
+    for (const Case& c :
+         {Case{"sony-cpd-g220-crt.bin", "CPD-G220"}, Case{"eizo-s2100-dvi.bin", "S2100"},
+          Case{"auo-b133hab-laptop-1080p.bin", ""}}) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(ZylEdid::ProductName(CorpusBlock(c.file)), c.name);
     }
