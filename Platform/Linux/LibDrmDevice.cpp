@@ -144,7 +144,7 @@ private:
     }
 
     // The CRTC's index among the card's CRTCs.
-    std::optional<unsigned> PipeOf(std::uint32_t crtcId) const {
+    [[nodiscard]] std::optional<unsigned> PipeOf(std::uint32_t crtcId) const {
         const Resources resources(drmModeGetResources(_fd));
         for (int i = 0; resources && i < resources->count_crtcs; ++i) {
             if (resources->crtcs[i] == crtcId) {

@@ -166,7 +166,7 @@ ZylCFDictionary LinuxDisplayServices::RegistryEntryCreateProperties(RegistryEntr
     if (const auto* index = std::get_if<std::size_t>(&*target)) {
         return FramebufferProperties(_displays[*index]);
     }
-    const std::string& path = std::get<std::string>(*target);
+    const auto& path = std::get<std::string>(*target);
     const auto card = std::find_if(_cards.begin(), _cards.end(),
                                    [&path](const Card& c) { return c._registryPath == path; });
     return card == _cards.end() ? ZylCFDictionary() : AcceleratorProperties(*card);

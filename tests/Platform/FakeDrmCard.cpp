@@ -95,7 +95,7 @@ std::optional<VerticalBlank> FakeDrmCard::LatestVerticalBlank(std::uint32_t crtc
     if (!(rate > 0.0)) {
         return std::nullopt;
     }
-    const double now = static_cast<double>(_nowNs.load());
+    const auto now = static_cast<double>(_nowNs.load());
     const auto sequence =
         static_cast<std::uint64_t>(std::floor(now / kNanosecondsPerSecond * rate));
     const double trueTimeNs = static_cast<double>(sequence) / rate * kNanosecondsPerSecond;

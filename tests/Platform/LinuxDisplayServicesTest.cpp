@@ -90,11 +90,12 @@ protected:
         _card1->SetCrtc(kNoEdidCrtc, kDoubleScan320x200);
     }
 
-    std::unique_ptr<LinuxDisplayServices> Services(const DrmDeviceOpener& opener) const {
+    [[nodiscard]] std::unique_ptr<LinuxDisplayServices>
+    Services(const DrmDeviceOpener& opener) const {
         return std::make_unique<LinuxDisplayServices>(_sysfs.Root(), _overrides.Path().string(),
                                                       opener);
     }
-    std::unique_ptr<LinuxDisplayServices> Services() const {
+    [[nodiscard]] std::unique_ptr<LinuxDisplayServices> Services() const {
         return Services(FakeDrmOpener({{0, _card0}, {1, _card1}}));
     }
 
@@ -159,7 +160,7 @@ TEST_F(LinuxDisplayServicesTest, IdentifiesEachDisplayByItsEdid) {
         std::optional<bool> digital; // none: the key is missing
         const std::string* edid;     // null: no EDID keys
     };
-    const Expected table[] = {
+    const std::vector<Expected> table = {
         {kPanel, 0x06AF, 0x102D, "eDP-1", true, &kLaptopPanel},   // AUO, no name descriptor
         {kCrt, 0x4DD9, 0x0571, "CPD-G220", false, &kAnalogueCrt}, // SNY
         {kNoEdid, 0x756E6B6E, 0x000B0000, "HDMI-A-1", std::nullopt, nullptr},
@@ -233,7 +234,7 @@ TEST_F(LinuxDisplayServicesTest, CurrentModeComesFromTheConnectorsCrtc) {
         std::optional<double> refresh; // none: the mode dictionary is empty
         bool interlaced;
     };
-    const Expected table[] = {
+    const std::vector<Expected> table = {
         {kPanel, 1920, 1080, 60.0, false},
         {kCrt, 1920, 1080, 60.0, true}, // the field rate
         {kNoEdid, 320, 200, 70.245536, false},
@@ -330,7 +331,7 @@ TEST_F(LinuxDisplayServicesTest, ABrokenEdidGivesTheUnknownDisplay) {
         const char* name;
         std::string edid;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"truncated", kAnalogueCrt.substr(0, 100)},
         {"not whole blocks", kDigitalMonitor.substr(0, 200)},
         {"oversized", oversized},

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -18,7 +19,7 @@ struct RefreshCase {
 };
 
 // Rates of well-known timings (VESA DMT, CEA-861) and the degenerate ones.
-const RefreshCase kCases[] = {
+const std::vector<RefreshCase> kCases = {
     {"DMT 1024x768 at 60 Hz", 65'000'000, 1344, 806, false, false, 60.003840},
     {"DMT 1280x1024 at 75 Hz", 135'000'000, 1688, 1066, false, false, 75.024675},
     {"CEA 1920x1080 at 59.94 Hz", 148'351'648, 2200, 1125, false, false, 59.940060},
