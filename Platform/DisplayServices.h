@@ -32,6 +32,8 @@ class DisplayServices {
 public:
     // The most displays the model keeps.
     static constexpr std::size_t kMaxDisplays = 32;
+    // The window level the providers answer for the capture shield: above every ordinary window.
+    static constexpr int kShieldingWindowLevel = 1000;
 
     virtual ~DisplayServices() = default;
 

@@ -18,9 +18,6 @@
 
 class StoredDisplayServices : public DisplayServices {
 public:
-    // The level we answer for the capture shield: above every ordinary window.
-    static constexpr int kShieldingWindowLevel = 1000;
-
     // The provider for the display-set file at displaySetPath, taking override files from below
     // overridesDirectory; null, with error saying what is wrong with the file, when it cannot be
     // used.

@@ -17,8 +17,6 @@ namespace {
 
 // Every mode the kernel scans out is stored as 32-bit pixels.
 constexpr std::size_t kDepthBits = 32;
-// The level we answer for the capture shield: above every ordinary window.
-constexpr int kShieldingWindowLevel = 1000;
 
 void Put(ZylCFDictionary& dictionary, const char* key, const ZylCFRef& value) {
     dictionary.Set(ZylCFString(key), value);
@@ -51,7 +49,7 @@ LinuxDisplayServices::LinuxDisplayServices(const std::filesystem::path& sysfsRoo
     std::vector<SysfsConnector> connectors = ConnectedConnectors(sysfsRoot);
     std::vector<std::string> problems;
     for (const SysfsConnector& connector : connectors) {
-        if (CardNumbered(connector._card) == nullptr) {
+        if (CardIndex(connector._card) == _cards.size()) {
             OpenCard(connector._card, sysfsRoot, openCard, problems);
         }
     }
@@ -60,10 +58,7 @@ LinuxDisplayServices::LinuxDisplayServices(const std::filesystem::path& sysfsRoo
     connectors.resize(std::min(connectors.size(), kMaxDisplays));
 
     for (SysfsConnector& connector : connectors) {
-        const auto card = static_cast<std::size_t>(
-            std::find_if(_cards.begin(), _cards.end(),
-                         [&](const Card& c) { return c._number == connector._card; }) -
-            _cards.begin());
+        const std::size_t card = CardIndex(connector._card);
         // An EDID that cannot be read is no better than none: the display is the unknown one.
         ZylCFDictionary info =
             EdidDisplayInfo(ConnectorEdid(connector).value_or(std::string()), connector._name);
@@ -128,10 +123,10 @@ void LinuxDisplayServices::AskConnectorIds(std::vector<SysfsConnector>& connecto
     }
 }
 
-const LinuxDisplayServices::Card* LinuxDisplayServices::CardNumbered(unsigned number) const {
+std::size_t LinuxDisplayServices::CardIndex(unsigned number) const {
     const auto found = std::find_if(_cards.begin(), _cards.end(),
                                     [number](const Card& card) { return card._number == number; });
-    return found == _cards.end() ? nullptr : &*found;
+    return static_cast<std::size_t>(found - _cards.begin());
 }
 
 std::vector<DisplayId> LinuxDisplayServices::OnlineDisplayList(std::size_t capacity) {

@@ -4,7 +4,8 @@
 // sysfs tells still serves, and DeviceAccessProblem says what is missing and why.
 //
 // The displays are found once, when the provider is made; the current mode and the vertical
-// blanks are asked of the card at every call.
+// blanks are asked of the card at every call. Besides the keys from the EDID, each info
+// dictionary names the connector's sysfs folder under "IODisplayLocation".
 #pragma once
 
 #include "DisplayServices.h"
@@ -21,10 +22,14 @@
 #include <string_view>
 #include <vector>
 
+// The environment variable naming a folder that stands for /sys; read by the front ends only.
+inline constexpr const char* kSysfsEnvironmentVariable = "VANTORIX_SYSFS";
+
 class LinuxDisplayServices : public DisplayServices {
 public:
-    // The provider for this machine. sysfsOverride, when given, is a folder standing for /sys
-    // (tests and demos); the displays are then served from it alone, without opening any card.
+    // The provider for this machine. sysfsOverride, when given (the value of
+    // kSysfsEnvironmentVariable), is a folder standing for /sys (tests and demos); the displays
+    // are then served from it alone, without opening any card.
     // Otherwise /sys and the cards in /dev/dri serve. Override files are taken from below
     // overridesDirectory.
     static std::unique_ptr<LinuxDisplayServices> ForThisSystem(const char* sysfsOverride,
@@ -84,7 +89,8 @@ private:
                   const DrmDeviceOpener& openCard, std::vector<std::string>& problems);
     // Fills in the connector ids that sysfs does not publish from the cards that are open.
     void AskConnectorIds(std::vector<SysfsConnector>& connectors) const;
-    [[nodiscard]] const Card* CardNumbered(unsigned number) const;
+    // The index in _cards of card `number`; _cards.size() when it is not there.
+    [[nodiscard]] std::size_t CardIndex(unsigned number) const;
     [[nodiscard]] const Display* Find(DisplayId display) const;
     // The mode the display's CRTC scans out now; none when it is off or the card is not open.
     [[nodiscard]] std::optional<DrmMode> CurrentMode(DisplayId display) const;

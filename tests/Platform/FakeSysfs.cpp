@@ -3,6 +3,18 @@
 #include <fstream>
 #include <stdexcept>
 
+namespace {
+
+void Write(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+} // namespace
+
 void FakeSysfs::AddCard(unsigned card, std::string_view driver,
                         std::optional<std::uint64_t> vramBytes) {
     const std::filesystem::path device = PciDevicePath(card);
@@ -44,12 +56,4 @@ std::filesystem::path FakeSysfs::ConnectorPath(unsigned card, std::string_view n
 
 std::filesystem::path FakeSysfs::PciDevicePath(unsigned card) const {
     return _root / "devices/pci0000:00" / ("0000:00:0" + std::to_string(card + 1) + ".0");
-}
-
-void FakeSysfs::Write(const std::filesystem::path& file, std::string_view bytes) const {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-        throw std::runtime_error("cannot write " + file.string());
-    }
 }

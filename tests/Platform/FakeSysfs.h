@@ -29,7 +29,6 @@ public:
 
 private:
     [[nodiscard]] std::filesystem::path PciDevicePath(unsigned card) const;
-    void Write(const std::filesystem::path& file, std::string_view bytes) const;
 
     std::filesystem::path _root;
 };

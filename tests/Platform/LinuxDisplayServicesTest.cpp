@@ -391,8 +391,7 @@ TEST_F(LinuxDisplayServicesTest, FromSysfsAloneServesEverythingButTheCardsAnswer
     services->ObjectRelease(card);
     EXPECT_EQ(ZylCFString(At(accelerator, "IOClass")).Text(), "amdgpu");
     EXPECT_FALSE(accelerator.Contains(ZylCFString("IOSourceVersion")));
-    EXPECT_TRUE(services->DisplayCurrentMode(kCrt).IsEmpty() ||
-                services->DisplayCurrentMode(kCrt).Count() == 0);
+    EXPECT_EQ(services->DisplayCurrentMode(kCrt).Count(), 0U);
     EXPECT_EQ(services->DisplayPixelsWide(kCrt), 0U);
     EXPECT_FALSE(services->LatestVerticalBlank(kCrt));
 }
