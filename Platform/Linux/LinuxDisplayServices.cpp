@@ -34,7 +34,8 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 
 std::unique_ptr<LinuxDisplayServices>
 LinuxDisplayServices::ForThisSystem(const char* sysfsOverride, std::string overridesDirectory) {
-    if (sysfsOverride != nullptr) {
+    // An empty value is no folder; it is taken as not given, as for the other variables.
+    if (sysfsOverride != nullptr && *sysfsOverride != '\0') {
         return std::make_unique<LinuxDisplayServices>(sysfsOverride, std::move(overridesDirectory),
                                                       DrmDeviceOpener());
     }

@@ -27,7 +27,7 @@ inline constexpr const char* kSysfsEnvironmentVariable = "VANTORIX_SYSFS";
 
 class LinuxDisplayServices : public DisplayServices {
 public:
-    // The provider for this machine. sysfsOverride, when given (the value of
+    // The provider for this machine. sysfsOverride, when given and not empty (the value of
     // kSysfsEnvironmentVariable), is a folder standing for /sys (tests and demos); the displays
     // are then served from it alone, without opening any card.
     // Otherwise /sys and the cards in /dev/dri serve. Override files are taken from below
