@@ -17,10 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -431,6 +433,36 @@ TEST_F(LinuxDisplayServicesTest, TellsTheLatestVerticalBlankOfTheCrtc) {
     }
     EXPECT_FALSE(services->LatestVerticalBlank(kNoEdid));  // no vertical-blank interrupts
     EXPECT_FALSE(services->LatestVerticalBlank(kMonitor)); // no CRTC
+}
+
+TEST_F(LinuxDisplayServicesTest, MeasurementThreadsMayAskWhileTheModeChanges) {
+    const auto services = Services();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> measurers;
+    for (const DisplayId display : {kPanel, kCrt}) {
+        measurers.emplace_back([&services, &stop, display] {
+            std::uint64_t lastSequence = 0;
+            while (!stop) {
+                if (const std::optional<VerticalBlank> blank =
+                        services->LatestVerticalBlank(display)) {
+                    // Virtual time only moves on, and so do the frame counters.
+                    EXPECT_GE(blank->_sequence, lastSequence);
+                    lastSequence = blank->_sequence;
+                }
+                EXPECT_NE(services->DisplayPixelsHigh(display), 0U);
+            }
+        });
+    }
+    for (std::uint64_t step = 1; step <= 2000; ++step) {
+        _card0->SetTime(step * 1'000'000);
+        _card0->SetCrtc(kPanelCrtc, step % 2 == 0 ? kCea1080p60 : kCea720p60);
+        EXPECT_FALSE(Info(*services, kCrt).IsEmpty());
+    }
+    stop = true;
+    for (std::thread& measurer : measurers) {
+        measurer.join();
+    }
+    EXPECT_EQ(services->OutstandingEntries(), 0U);
 }
 
 TEST(DisplayServicesVerticalBlank, IsNotOfferedByTheStoredDisplays) {
