@@ -8,11 +8,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 // A display as the services name it; never 0.
 using DisplayId = std::uint32_t;
+
+// A vertical blank as the kernel stamps it: the display's frame counter and the time the blank
+// began, nanoseconds on the monotonic clock.
+struct VerticalBlank {
+    std::uint64_t _sequence = 0;
+    std::uint64_t _timestampNs = 0;
+
+    bool operator==(const VerticalBlank& other) const = default;
+};
 
 // An opaque handle of a registry entry; 0 is no entry. Every non-zero entry a call hands out is
 // owned by the caller and released exactly once with ObjectRelease.
@@ -22,6 +32,8 @@ class DisplayServices {
 public:
     // The most displays the model keeps.
     static constexpr std::size_t kMaxDisplays = 32;
+    // The window level the providers answer for the capture shield: above every ordinary window.
+    static constexpr int kShieldingWindowLevel = 1000;
 
     virtual ~DisplayServices() = default;
 
@@ -55,6 +67,13 @@ public:
     // The line being scanned out now. Called from measurement threads: safe to call from any
     // thread at any time.
     virtual std::uint32_t DisplayBeamPosition(DisplayId display) = 0;
+
+    // The latest vertical blank of the display, for measuring its refresh from the kernel's own
+    // timestamps. Optional: a provider that cannot offer it (the default) answers none, and so
+    // does one that can for a display that is off or unknown. Safe to call from any thread.
+    virtual std::optional<VerticalBlank> LatestVerticalBlank(DisplayId /*display*/) {
+        return std::nullopt;
+    }
 
     // Exclusive use of all screens; 0 on success.
     virtual int CaptureAllDisplays() = 0;

@@ -1,9 +1,6 @@
 #include "StoredDisplayServices.h"
 
-#include "OverrideFilePath.h"
-#include "ZylCFData.h"
-#include "ZylCFNumber.h"
-#include "ZylCFString.h"
+#include "InstalledOverride.h"
 #include "ZylUpTime.h"
 
 #include <algorithm>
@@ -43,17 +40,17 @@ RegistryEntry StoredDisplayServices::DisplayIOServicePort(DisplayId display) {
     if (!found || found->_framebuffer.IsEmpty()) {
         return 0;
     }
-    return HandOut(static_cast<std::size_t>(found - _set.Displays().data()));
+    return _entries.HandOut(static_cast<std::size_t>(found - _set.Displays().data()));
 }
 
 ZylCFDictionary StoredDisplayServices::CreateInfoDictionary(RegistryEntry framebuffer) {
-    const std::optional<EntryTarget> target = TargetOf(framebuffer);
+    const std::optional<RegistryEntryTable::Target> target = _entries.TargetOf(framebuffer);
     const auto* index = target ? std::get_if<std::size_t>(&*target) : nullptr;
     return index ? MergedInfo(_set.Displays()[*index]) : ZylCFDictionary();
 }
 
 ZylCFDictionary StoredDisplayServices::RegistryEntryCreateProperties(RegistryEntry entry) {
-    const std::optional<EntryTarget> target = TargetOf(entry);
+    const std::optional<RegistryEntryTable::Target> target = _entries.TargetOf(entry);
     if (!target) {
         return {};
     }
@@ -64,18 +61,11 @@ ZylCFDictionary StoredDisplayServices::RegistryEntryCreateProperties(RegistryEnt
 }
 
 RegistryEntry StoredDisplayServices::RegistryEntryFromPath(std::string_view path) {
-    return _set.HasRegistryEntry(path) ? HandOut(std::string(path)) : 0;
+    return _set.HasRegistryEntry(path) ? _entries.HandOut(std::string(path)) : 0;
 }
 
 void StoredDisplayServices::ObjectRelease(RegistryEntry entry) {
-    // Releasing no entry is what a holder of none does; it is not a mistake.
-    if (entry == 0) {
-        return;
-    }
-    const std::lock_guard lock(_mutex);
-    if (_entries.erase(entry) == 0) {
-        ++_strayReleases;
-    }
+    _entries.Release(entry);
 }
 
 ZylCFDictionary StoredDisplayServices::DisplayCurrentMode(DisplayId display) {
@@ -146,13 +136,11 @@ int StoredDisplayServices::ShieldingWindowLevel() {
 }
 
 std::size_t StoredDisplayServices::OutstandingEntries() const {
-    const std::lock_guard lock(_mutex);
-    return _entries.size();
+    return _entries.Outstanding();
 }
 
 std::size_t StoredDisplayServices::StrayReleases() const {
-    const std::lock_guard lock(_mutex);
-    return _strayReleases;
+    return _entries.StrayReleases();
 }
 
 bool StoredDisplayServices::IsCaptured() const {
@@ -170,43 +158,11 @@ std::size_t StoredDisplayServices::CursorShows() const {
     return _cursorShows;
 }
 
-RegistryEntry StoredDisplayServices::HandOut(EntryTarget target) {
-    const std::lock_guard lock(_mutex);
-    // Every entry gets a number never used before, so that a second release of it is noticed.
-    // 0 means no entry and is skipped should the numbers ever wrap.
-    if (++_lastEntry == 0) {
-        ++_lastEntry;
-    }
-    _entries.emplace(_lastEntry, std::move(target));
-    return _lastEntry;
-}
-
-std::optional<StoredDisplayServices::EntryTarget>
-StoredDisplayServices::TargetOf(RegistryEntry entry) const {
-    const std::lock_guard lock(_mutex);
-    const auto found = _entries.find(entry);
-    return found == _entries.end() ? std::nullopt : std::optional(found->second);
-}
-
 ZylCFDictionary StoredDisplayServices::MergedInfo(const DisplaySetDisplay& display) const {
     if (display._info.IsEmpty()) {
         return {};
     }
     ZylCFDictionary info = DisplaySet::DeepCopy(display._info);
-    // The system merges an installed override into the display's properties: its top-level keys
-    // replace or add to them. Only numbers name an override file.
-    const ZylCFRef vendor = info.Get(ZylCFString("DisplayVendorID"));
-    const ZylCFRef product = info.Get(ZylCFString("DisplayProductID"));
-    if (vendor.Kind() != ZylCFKind::Number || product.Kind() != ZylCFKind::Number) {
-        return info;
-    }
-    const std::string path = OverrideFilePath(_overridesDirectory, ZylCFNumber::GetUInt(vendor),
-                                              ZylCFNumber::GetUInt(product));
-    // A missing file is the usual case; one that does not parse is ignored as the system ignores
-    // it.
-    const ZylCFData bytes = ZylCFData::ReadFile(path);
-    const ZylCFDictionary installed =
-        bytes.IsEmpty() ? ZylCFDictionary() : ZylCFDictionary::FromXml(bytes);
-    info.Merge(installed);
+    MergeInstalledOverride(info, _overridesDirectory);
     return info;
 }

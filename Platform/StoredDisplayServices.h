@@ -6,23 +6,18 @@
 
 #include "DisplayServices.h"
 #include "DisplaySet.h"
+#include "RegistryEntryTable.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 class StoredDisplayServices : public DisplayServices {
 public:
-    // The level we answer for the capture shield: above every ordinary window.
-    static constexpr int kShieldingWindowLevel = 1000;
-
     // The provider for the display-set file at displaySetPath, taking override files from below
     // overridesDirectory; null, with error saying what is wrong with the file, when it cannot be
     // used.
@@ -68,21 +63,14 @@ public:
     [[nodiscard]] std::size_t CursorShows() const;
 
 private:
-    // What a handed-out entry stands for: the framebuffer of the display at that index of the set,
-    // or the registry entry at that path.
-    using EntryTarget = std::variant<std::size_t, std::string>;
-
-    RegistryEntry HandOut(EntryTarget target);
-    [[nodiscard]] std::optional<EntryTarget> TargetOf(RegistryEntry entry) const;
     [[nodiscard]] ZylCFDictionary MergedInfo(const DisplaySetDisplay& display) const;
 
     const DisplaySet _set;
     const std::string _overridesDirectory;
 
+    RegistryEntryTable _entries; // framebuffers stand for the index of their display in the set
+
     mutable std::mutex _mutex; // guards everything below
-    std::map<RegistryEntry, EntryTarget> _entries;
-    RegistryEntry _lastEntry = 0;
-    std::size_t _strayReleases = 0;
     bool _captured = false;
     std::size_t _cursorHides = 0;
     std::size_t _cursorShows = 0;

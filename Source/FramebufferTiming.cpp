@@ -3,6 +3,7 @@
 #include "ZylCFArray.h"
 #include "ZylCFData.h"
 #include "ZylCFNumber.h"
+#include "ZylRefreshRate.h"
 
 #include <cmath>
 
@@ -20,13 +21,9 @@ constexpr double kRefreshTolerance = 1.0;
 
 // The record's refresh in Hz, the field rate of an interlaced one; 0 without a clock or lines.
 double RefreshOf(const CardTiming& timing) {
-    const double hTotal = static_cast<double>(timing._hActive) + timing._hBlanking;
-    const double vTotal = static_cast<double>(timing._vActive) + timing._vBlanking;
-    if (timing._pixelClock == 0 || hTotal == 0.0 || vTotal == 0.0) {
-        return 0.0;
-    }
-    const double frameRate = static_cast<double>(timing._pixelClock) / hTotal / vTotal;
-    return timing.isInterlaced() ? 2.0 * frameRate : frameRate;
+    return ZylRefreshRate(timing._pixelClock, std::uint64_t{timing._hActive} + timing._hBlanking,
+                          std::uint64_t{timing._vActive} + timing._vBlanking, timing.isInterlaced(),
+                          false);
 }
 
 } // namespace

@@ -41,6 +41,9 @@ constexpr std::uint8_t kTagSerialNumber = 0xFF; // Display Product Serial Number
 constexpr std::uint8_t kTagRangeLimits = 0xFD;  // Display Range Limits
 constexpr std::uint8_t kTagProductName = 0xFC;  // Display Product Name
 constexpr std::uint8_t kTagColourPoint = 0xFB;  // Color Point Data
+// Text descriptors: up to 13 characters from byte 5, ended by a line feed and padded with spaces.
+constexpr std::size_t kDescriptorText = 5;
+constexpr char kTextEnd = 0x0A;
 // Display Range Limits fields.
 constexpr std::size_t kRangeVMinHz = 5;      // Min. Vertical Rate, Hz
 constexpr std::size_t kRangeVMaxHz = 6;      // Max. Vertical Rate, Hz
@@ -337,6 +340,26 @@ std::vector<ZylEdidDesc> ZylEdid::DetailedTimings(BlockSpan block) {
         block, [&timings](DescriptorSpan d) { timings.push_back(ZylEdidDesc::FromDtd(d)); },
         [](DescriptorSpan /*displayDescriptor*/) {});
     return timings;
+}
+
+std::string ZylEdid::ProductName(BlockSpan block) {
+    std::string name;
+    ForEachDescriptor(
+        block, [](DescriptorSpan /*timing*/) {},
+        [&name](DescriptorSpan d) {
+            if (!name.empty() || d[kDescriptorTag] != kTagProductName) {
+                return;
+            }
+            for (const std::uint8_t byte : d.subspan(kDescriptorText)) {
+                if (byte == kTextEnd) {
+                    break;
+                }
+                // The text is ASCII; anything else would be no valid text at all.
+                name.push_back(byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?');
+            }
+            name.erase(name.find_last_not_of(' ') + 1);
+        });
+    return name;
 }
 
 void ZylEdid::StripIdentity() {

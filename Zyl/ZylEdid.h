@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 class ZylEdid : public ZylEdidRange {
@@ -58,6 +59,10 @@ public:
     // usable timing (zero clock, filler, sync beyond the blanking) gives a cleared timing.
     [[nodiscard]] static std::vector<ZylEdidDesc>
     DetailedTimings(std::span<const std::uint8_t, kBlockSize> block);
+
+    // The monitor's name from the block's Display Product Name descriptor, its printable ASCII
+    // text up to the line feed without the trailing spaces; empty when the block has none.
+    [[nodiscard]] static std::string ProductName(std::span<const std::uint8_t, kBlockSize> block);
 
     // Clears identity, serial, date, the default-GTF feature, all timings, all descriptors and
     // the extension count of _edidSrc, leaving a template for BuildEdid.
