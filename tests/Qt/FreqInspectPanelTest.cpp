@@ -158,6 +158,8 @@ class FreqInspectPanelTypingTest : public FreqInspectPanelTest,
                                    public ::testing::WithParamInterface<Finish> {};
 
 TEST_P(FreqInspectPanelTypingTest, TypingAWidthOffTheStepAddsItSnapped) {
+    // The new entry starts 800 wide: only the typing can make it 1024.
+    ZylPrefSetInt(kVtrBundleIdentifier, FreqInspect::kPrefResAddX, 800);
     whileShown([this] {
         typeInto(Outlet::_nsHAct, QStringLiteral("1027"));
         switch (GetParam()) {
