@@ -151,7 +151,7 @@ QtFreqInspectView::QtFreqInspectView(QWidget* parent)
     : _dialog(std::make_unique<PanelDialog>(parent)) {
     for (std::size_t index = 0; index < _outlets.size(); ++index) {
         const QString name = nameOf(static_cast<Outlet>(index));
-        QWidget* found = _dialog->findChild<QWidget*>(name);
+        auto* found = _dialog->findChild<QWidget*>(name);
         if (found == nullptr) {
             qFatal("The detail editor's description has no control named %s", qPrintable(name));
         }
@@ -166,7 +166,7 @@ QWidget* QtFreqInspectView::outlet(Outlet outlet) const {
 }
 
 template <class Kind> Kind* QtFreqInspectView::as(Outlet name) const {
-    Kind* widget = qobject_cast<Kind*>(outlet(name));
+    auto* widget = qobject_cast<Kind*>(outlet(name));
     if (widget == nullptr) {
         qFatal("The control %s is not a %s", qPrintable(nameOf(name)),
                Kind::staticMetaObject.className());

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -83,9 +84,9 @@ std::vector<Listed> ListOf(const Vantorix& display) {
 class FreqInspectPanelTest : public ::testing::Test {
 protected:
     int argc = 1;
-    char name[9] = "Vantorix";
-    char* argv[2] = {name, nullptr};
-    QApplication application{argc, argv};
+    std::array<char, 9> name{"Vantorix"};
+    std::array<char*, 2> argv{name.data(), nullptr};
+    QApplication application{argc, argv.data()};
     QtFreqInspectView view;
     FreqInspect editor{view};
     LoadedDisplay crt{"crt-with-range"};
@@ -152,7 +153,7 @@ TEST_F(FreqInspectPanelTest, EveryOutletIsAControlOfItsKind) {
 
 // How the user ends the typing of a field before "Done".
 enum class Finish { Return, Tab, ClickDone, DoneWithFocusInField };
-const char* const kFinishNames[] = {"Return", "Tab", "ClickDone", "DoneWithFocusInField"};
+constexpr std::array kFinishNames = {"Return", "Tab", "ClickDone", "DoneWithFocusInField"};
 
 class FreqInspectPanelTypingTest : public FreqInspectPanelTest,
                                    public ::testing::WithParamInterface<Finish> {};
@@ -195,12 +196,12 @@ INSTANTIATE_TEST_SUITE_P(HowTypingEnds, FreqInspectPanelTypingTest,
                          ::testing::Values(Finish::Return, Finish::Tab, Finish::ClickDone,
                                            Finish::DoneWithFocusInField),
                          [](const auto& info) {
-                             return kFinishNames[static_cast<int>(info.param)];
+                             return kFinishNames.at(static_cast<std::size_t>(info.param));
                          });
 
 // How the user cancels.
 enum class Cancel { CancelButton, Escape, CloseButton };
-const char* const kCancelNames[] = {"CancelButton", "Escape", "CloseButton"};
+constexpr std::array kCancelNames = {"CancelButton", "Escape", "CloseButton"};
 
 class FreqInspectPanelCancelTest : public FreqInspectPanelTest,
                                    public ::testing::WithParamInterface<Cancel> {};
@@ -234,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, FreqInspectPanelCancelTest,
                          ::testing::Values(Cancel::CancelButton, Cancel::Escape,
                                            Cancel::CloseButton),
                          [](const auto& info) {
-                             return kCancelNames[static_cast<int>(info.param)];
+                             return kCancelNames.at(static_cast<std::size_t>(info.param));
                          });
 
 TEST_F(FreqInspectPanelTest, ThePopupOffersTheTypesOfTheDisplaysKind) {
