@@ -151,6 +151,20 @@ TEST_F(FreqInspectPanelTest, EveryOutletIsAControlOfItsKind) {
     EXPECT_TRUE(control<QPushButton>(Outlet::_nsDone)->isDefault());
 }
 
+TEST_F(FreqInspectPanelTest, ControlsWithoutTextAreNamedAfterTheirLabels) {
+    const std::vector<std::tuple<Outlet, QString>> names = {
+        {Outlet::_nsHAct, QStringLiteral("Horizontal, Active, pixels")},
+        {Outlet::_nsVFpTime, QStringLiteral("Vertical, Front porch, ms")},
+        {Outlet::_nsHTotalTime, QStringLiteral("Horizontal, Total, µs")},
+        {Outlet::_nsPFreq, QStringLiteral("Pixel clock, MHz")},
+        {Outlet::_nsSpeedEditRadioV, QStringLiteral("Vertical")},
+    };
+    for (const auto& [outlet, name] : names) {
+        EXPECT_EQ(view.outlet(outlet)->accessibleName().toStdString(), name.toStdString())
+            << FreqInspectOutletName(outlet);
+    }
+}
+
 // How the user ends the typing of a field before "Done".
 enum class Finish { Return, Tab, ClickDone, DoneWithFocusInField };
 constexpr std::array kFinishNames = {"Return", "Tab", "ClickDone", "DoneWithFocusInField"};
