@@ -294,6 +294,23 @@ TEST_F(FreqInspectPanelTest, ChoosingATypeInThePopupChangesTheEntry) {
     EXPECT_EQ(added->type(), VtrFreqTypeTIMING);
 }
 
+TEST_F(FreqInspectPanelTest, TheRadioCellsAndCheckBoxesReachTheEntry) {
+    whileShown([this] {
+        QTest::mouseClick(control<QRadioButton>(Outlet::_nsSpeedEditRadioP), Qt::LeftButton);
+        EXPECT_FALSE(control(Outlet::_nsPFreq)->isReadOnly());
+        EXPECT_TRUE(control(Outlet::_nsVFreq)->isReadOnly());
+        // Enabled first: the interlaced entry leaves this display's range, which locks the box.
+        QTest::mouseClick(control<QCheckBox>(Outlet::_nsEnabled), Qt::LeftButton);
+        QTest::mouseClick(control<QCheckBox>(Outlet::_nsInterlaced), Qt::LeftButton);
+        click(Outlet::_nsDone);
+    });
+    const DisplayResolution* added = editor.ShowAdd(crt._config.get(), true);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->_speedEdit, DisplayResolution::kSpeedEditPixelClock);
+    EXPECT_TRUE(added->_desc.IsInterlaced());
+    EXPECT_TRUE(added->_disabled);
+}
+
 // Pictures of the panel for a look, in the build folder: a timing entry as it starts, and one
 // typed too wide for the display, with its note. Every text fits its label.
 struct Shot {
