@@ -2,10 +2,10 @@
 
 #include "CheckThisOut.h"
 #include "FreqInspect.h"
+#include "QtControls.h"
 #include "ZylLocalizedString.h"
 #include "ui_FreqInspect.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -15,15 +15,12 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 using Outlet = FreqInspectOutlet;
-
-QString qText(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString nameOf(Outlet outlet) {
     const std::string_view name = FreqInspectOutletName(outlet);
@@ -216,12 +213,12 @@ void QtFreqInspectView::nameControls() {
 }
 
 void QtFreqInspectView::setTitle(const std::string& title) {
-    _dialog->setWindowTitle(qText(title));
+    _dialog->setWindowTitle(QtText(title));
 }
 
 void QtFreqInspectView::setText(Outlet name, const std::string& text) {
     QWidget* widget = outlet(name);
-    const QString shown = qText(text);
+    const QString shown = QtText(text);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(shown);
         nameControls();
@@ -236,21 +233,8 @@ void QtFreqInspectView::setText(Outlet name, const std::string& text) {
     }
 }
 
-void QtFreqInspectView::setEditable(Outlet name, bool editable) {
-    auto* field = as<QLineEdit>(name);
-    if (field->hasFocus() && !editable) {
-        // Leaving the field commits what was typed into it.
-        _dialog->setFocus(Qt::OtherFocusReason);
-    }
-    field->setReadOnly(!editable);
-    field->setFrame(editable);
-    // Tab moves between the fields one can type into; a read-only one can still be clicked to
-    // select its text.
-    field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, editable ? QApplication::palette(field).color(QPalette::Base)
-                                              : QColor(Qt::transparent));
-    field->setPalette(palette);
+void QtFreqInspectView::setEditable(Outlet field, bool editable) {
+    QtSetFieldEditable(*as<QLineEdit>(field), editable, *_dialog);
 }
 
 void QtFreqInspectView::setEnabled(Outlet control, bool enabled) {
@@ -270,7 +254,7 @@ bool QtFreqInspectView::state(Outlet checkBox) {
 }
 
 void QtFreqInspectView::addPopupItem(Outlet popup, const std::string& title) {
-    as<QComboBox>(popup)->addItem(qText(title));
+    as<QComboBox>(popup)->addItem(QtText(title));
 }
 
 void QtFreqInspectView::removeAllPopupItems(Outlet popup) {
@@ -292,27 +276,22 @@ int QtFreqInspectView::selectedPopupItem(Outlet popup) {
     return as<QComboBox>(popup)->currentIndex();
 }
 
-void QtFreqInspectView::clearRadioSelection(Outlet group) {
-    (void)as<QWidget>(group);
-    // Exclusive radio buttons cannot all be off; they may while exclusiveness is lifted.
-    for (const Outlet cell : kFreqInspectSpeedEditCells) {
-        auto* radio = as<QRadioButton>(cell);
-        radio->setAutoExclusive(false);
-        radio->setChecked(false);
-        radio->setAutoExclusive(true);
-    }
+// The panel has one radio group, the speed-edit cells.
+void QtFreqInspectView::clearRadioSelection(Outlet /*group*/) {
+    std::array<QRadioButton*, kFreqInspectSpeedEditCells.size()> cells{};
+    std::transform(kFreqInspectSpeedEditCells.begin(), kFreqInspectSpeedEditCells.end(),
+                   cells.begin(), [this](Outlet cell) { return as<QRadioButton>(cell); });
+    QtClearRadioCells(cells);
 }
 
-void QtFreqInspectView::selectRadioCell(Outlet group, int row) {
-    (void)as<QWidget>(group);
+void QtFreqInspectView::selectRadioCell(Outlet /*group*/, int row) {
     if (row >= 0 && row < static_cast<int>(kFreqInspectSpeedEditCells.size())) {
         as<QRadioButton>(kFreqInspectSpeedEditCells[static_cast<std::size_t>(row)])
             ->setChecked(true);
     }
 }
 
-int QtFreqInspectView::selectedRadioCell(Outlet group) {
-    (void)as<QWidget>(group);
+int QtFreqInspectView::selectedRadioCell(Outlet /*group*/) {
     for (std::size_t row = 0; row < kFreqInspectSpeedEditCells.size(); ++row) {
         if (as<QRadioButton>(kFreqInspectSpeedEditCells[row])->isChecked()) {
             return static_cast<int>(row);
