@@ -224,8 +224,13 @@ void QtFreqInspectView::setText(Outlet name, const std::string& text) {
         nameControls();
     } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
         field->setText(shown);
-        // The controller's numbers are read from their start; a long one shows its start too.
-        field->setCursorPosition(0);
+        if (field->hasFocus()) {
+            // The value just committed is selected, so that typing replaces it.
+            field->selectAll();
+        } else {
+            // A number longer than its field shows its start.
+            field->setCursorPosition(0);
+        }
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(shown);
     } else {

@@ -180,9 +180,10 @@ TEST_P(FreqInspectPanelTypingTest, TypingAWidthOffTheStepAddsItSnapped) {
         switch (GetParam()) {
         case Finish::Return:
             QTest::keyClick(control(Outlet::_nsHAct), Qt::Key_Return);
-            // Return commits the field and leaves the panel open, showing the snapped width.
+            // Return commits the field and leaves the panel open, showing the snapped width
+            // selected for the next typing.
             EXPECT_TRUE(view.dialog().isVisible());
-            EXPECT_EQ(control(Outlet::_nsHAct)->text(), QStringLiteral("1024"));
+            EXPECT_EQ(control(Outlet::_nsHAct)->selectedText(), QStringLiteral("1024"));
             click(Outlet::_nsDone);
             break;
         case Finish::Tab:
