@@ -27,6 +27,8 @@ namespace {
 
 // The display icon is as tall as this many lines of text, so it follows the desktop's scale.
 constexpr int kIconLinesHigh = 3;
+// The resolution table shows at least this many rows.
+constexpr int kTableRowsShown = 8;
 
 QString qText(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -73,6 +75,10 @@ QtCheckThisOutView::QtCheckThisOutView(QtMainWindow& window, DisplayServices& se
     // Each column as wide as its contents; the last one takes the rest of the table's width.
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
+    // Room for a good part of a list at a glance, whatever the font.
+    table->setMinimumHeight(table->horizontalHeader()->sizeHint().height() +
+                            table->verticalHeader()->defaultSectionSize() * kTableRowsShown +
+                            2 * table->frameWidth());
     QObject::connect(&_timer, &QTimer::timeout, [this] {
         if (_timerTarget) {
             _timerTarget();
