@@ -2,6 +2,7 @@
 
 #include "CheckThisOut.h"
 #include "DisplayServices.h"
+#include "QtControls.h"
 #include "QtFullScreenWindow.h"
 #include "QtMainWindow.h"
 #include "QtResolutionTableModel.h"
@@ -29,10 +30,6 @@ namespace {
 constexpr int kIconLinesHigh = 3;
 // The resolution table shows at least this many rows.
 constexpr int kTableRowsShown = 8;
-
-QString qText(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString nameOf(VtrOutlet outlet) {
     const std::string_view name = VtrOutletName(outlet);
@@ -108,7 +105,7 @@ template <class Kind> Kind* QtCheckThisOutView::as(VtrOutlet name) const {
 
 void QtCheckThisOutView::setText(VtrOutlet name, const std::string& text) {
     QObject* object = outlet(name);
-    const QString shown = qText(text);
+    const QString shown = QtText(text);
     if (auto* label = qobject_cast<QLabel*>(object)) {
         // A label names its field's mnemonic only when it has a field to give the focus to;
         // without one the ampersand would show.
@@ -144,20 +141,7 @@ void QtCheckThisOutView::setTextColor(VtrOutlet field, TextColor color) {
 }
 
 void QtCheckThisOutView::setEditable(VtrOutlet name, bool editable) {
-    auto* field = as<QLineEdit>(name);
-    if (field->hasFocus()) {
-        // Leaving the field commits what was typed into it.
-        _window.setFocus(Qt::OtherFocusReason);
-    }
-    field->setReadOnly(!editable);
-    field->setFrame(editable);
-    // Tab moves between the fields one can type into; a read-only one can still be clicked to
-    // select its text.
-    field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, editable ? QApplication::palette(field).color(QPalette::Base)
-                                              : QColor(Qt::transparent));
-    field->setPalette(palette);
+    QtSetFieldEditable(*as<QLineEdit>(name), editable, _window);
 }
 
 void QtCheckThisOutView::setEnabled(VtrOutlet control, bool enabled) {
@@ -173,7 +157,7 @@ void QtCheckThisOutView::setEnabled(VtrOutlet control, bool enabled) {
 
 bool QtCheckThisOutView::loadFlatPanelIcon(const std::string& path) {
     QPixmap image;
-    if (!image.load(qText(path))) {
+    if (!image.load(QtText(path))) {
         return false;
     }
     _flatPanelIcon = QIcon(image);
@@ -188,7 +172,7 @@ void QtCheckThisOutView::showIcon(Icon icon) {
 }
 
 void QtCheckThisOutView::addPopupItem(VtrOutlet popup, const std::string& title) {
-    as<QComboBox>(popup)->addItem(qText(title));
+    as<QComboBox>(popup)->addItem(QtText(title));
 }
 
 void QtCheckThisOutView::removePopupItem(VtrOutlet popup, int index) {
@@ -212,13 +196,11 @@ void QtCheckThisOutView::selectTab(VtrOutlet tab) {
 }
 
 void QtCheckThisOutView::clearRadioSelection(VtrOutlet group) {
-    // Exclusive radio buttons cannot all be off; they may while exclusiveness is lifted.
+    std::array<QRadioButton*, kRadioCells> cells{};
     for (int cell = 0; cell < kRadioCells; ++cell) {
-        auto* radio = as<QRadioButton>(radioCell(group, cell));
-        radio->setAutoExclusive(false);
-        radio->setChecked(false);
-        radio->setAutoExclusive(true);
+        cells.at(static_cast<std::size_t>(cell)) = as<QRadioButton>(radioCell(group, cell));
     }
+    QtClearRadioCells(cells);
 }
 
 void QtCheckThisOutView::selectRadioCell(VtrOutlet group, int cell) {
@@ -245,7 +227,7 @@ std::vector<std::string> QtCheckThisOutView::tableColumns(VtrOutlet table) {
 
 void QtCheckThisOutView::setColumnHeader(VtrOutlet table, int column, const std::string& text) {
     (void)as<QTableView>(table);
-    _tableModel->setHeader(column, qText(text));
+    _tableModel->setHeader(column, QtText(text));
 }
 
 void QtCheckThisOutView::reloadTable(VtrOutlet table) {
