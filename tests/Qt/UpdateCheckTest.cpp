@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -185,12 +186,28 @@ TEST(UpdateCheckTest, EveryAnswerOfTheServerEndsInItsPanel) {
     });
 }
 
-TEST(UpdateCheckTest, CancelWhileTheServerIsSilentShowsNothing) {
+TEST(UpdateCheckTest, CancelEscapeOrCtrlPeriodWhileTheServerIsSilentShowNothing) {
     InChild([] {
         WindowStart window;
-        const Outcome outcome =
-            Check({}, {}, [](QtCheckUpdatePanel& panel) { panel.cancel->click(); });
-        EXPECT_TRUE(outcome.panels.empty());
+        const std::vector<std::pair<const char*, std::function<void(QtCheckUpdatePanel&)>>> ends = {
+            {"Cancel", [](QtCheckUpdatePanel& panel) { panel.cancel->click(); }},
+            {"Escape",
+             [](QtCheckUpdatePanel& panel) { QTest::keyClick(&panel.dialog, Qt::Key_Escape); }},
+            {"Ctrl+period",
+             [](QtCheckUpdatePanel& panel) {
+                 QTest::keyClick(&panel.dialog, Qt::Key_Period, Qt::ControlModifier);
+             }},
+        };
+        for (const auto& [name, end] : ends) {
+            SCOPED_TRACE(name);
+            bool closed = false;
+            const Outcome outcome = Check({}, {}, [&end, &closed](QtCheckUpdatePanel& panel) {
+                end(panel);
+                closed = !panel.dialog.isVisible();
+            });
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(outcome.panels.empty());
+        }
     });
 }
 

@@ -2,6 +2,7 @@
 // opens: the table's rows and enable boxes, the preferences panel, and full screen on two screens.
 
 #include "QtFullScreenWindow.h"
+#include "QtTestPreview.h"
 #include "Vantorix.h"
 #include "WindowStart.h"
 #include "ZylLocalizedString.h"
@@ -96,6 +97,31 @@ TEST(WindowPreferences, OkWithoutAutomaticRangesMakesTheRangesEditable) {
         EXPECT_EQ(title, L("PrefTitle"));
         EXPECT_EQ(hint->text(), L("HintMonitorUntrusted"));
         EXPECT_FALSE(qobject_cast<QLineEdit*>(window.outlet(VtrOutlet::_nsFreqVMax))->isReadOnly());
+    });
+}
+
+TEST(WindowTestScreens, ThePreviewAnimatesWhileAModalPanelIsOpen) {
+    InChild([] {
+        UsePreferencesIn(ScratchFolder(), true);
+        WindowStart window;
+        window.start();
+        window.main->view.selectPopupItem(VtrOutlet::_nsTestDisplaySelect, 12); // walk, 20 Hz
+        window.main->controller.testScreenTypeChange();
+        auto* preview = qobject_cast<QtTestPreview*>(window.outlet(VtrOutlet::_testPreview));
+        TestScreenView& view = preview->view(window.main->controller);
+        window.main->view.selectTab(VtrOutlet::_nsTestScreenTab);
+        preview->grab(); // painted, the pattern asks for its rate
+        ASSERT_EQ(view.timerSpeed(), 20);
+        int ticksWhileOpen = 0;
+        QTimer::singleShot(0, [&view, &ticksWhileOpen] {
+            const int before = view.timerCount();
+            QTimer::singleShot(500, [&view, &ticksWhileOpen, before] {
+                ticksWhileOpen = view.timerCount() - before;
+                qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject();
+            });
+        });
+        qobject_cast<QAction*>(window.outlet(VtrOutlet::_MenuItemPreferences))->trigger();
+        EXPECT_GE(ticksWhileOpen, 3);
     });
 }
 
