@@ -22,7 +22,7 @@ bool VerticalBlankFit::add(const VerticalBlank& blank) {
     // Jitter may stamp a blank a little before the first one's stamp: signed.
     const auto ns = static_cast<double>(static_cast<std::int64_t>(blank._timestampNs) -
                                         static_cast<std::int64_t>(_firstTimestampNs));
-    const double count = static_cast<double>(_pairs);
+    const auto count = static_cast<double>(_pairs);
     const double framesOffMean = frames - _meanFrames;
     _meanFrames += framesOffMean / count;
     _meanNs += (ns - _meanNs) / count;

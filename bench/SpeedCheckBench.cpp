@@ -68,6 +68,7 @@ constexpr DrmMode kBlankMode{148500, 1920, 2008, 2052, 2200, 1080, 1084, 1089, 1
 
 std::unique_ptr<FakeBlankingDisplays> BlankingDisplays() {
     std::vector<double> rates;
+    rates.reserve(kDisplays.size());
     for (const SimulatedDisplay& d : kDisplays) {
         rates.push_back(d.refresh);
     }
