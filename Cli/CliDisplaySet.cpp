@@ -1,9 +1,8 @@
 #include "CliDisplaySet.h"
 
 #include "CliCommand.h"
-#include "DisplayServicesChoice.h"
+#include "DisplayServicesOpening.h"
 #include "StartupChecks.h"
-#include "StoredDisplayServices.h"
 #include "VtrAlert.h"
 #include "ZylLocalizedString.h"
 
@@ -26,22 +25,20 @@ public:
 
 } // namespace
 
-std::unique_ptr<DisplayServices> CliOpenDisplaySet(std::optional<std::string_view> option) {
-    const std::optional<std::string> set = ChooseDisplaySet(option);
-    if (!set) {
-        throw CliError("reading real displays is not built yet: name a display set with "
+std::unique_ptr<DisplayServices> CliOpenDisplayServices(std::optional<std::string_view> option,
+                                                        CliPurpose purpose) {
+    OpenedDisplayServices opened = OpenDisplayServices(option, VANTORIX_OVERRIDES_DIR);
+    if (!opened._services) {
+        throw CliError(opened._error); // it names the file
+    }
+    if (opened._sampleStandsIn && purpose == CliPurpose::kChanges) {
+        throw CliError("no connected display was found: name the display set to change with "
                        "--displays FILE (or --displays sample)");
     }
-    if (set->empty()) {
-        throw CliError("the sample display set cannot be found among the resources");
+    if (!opened._note.empty()) {
+        std::cerr << "vantorix-cli: " << opened._note << '\n';
     }
-    std::string error;
-    std::unique_ptr<StoredDisplayServices> services =
-        StoredDisplayServices::Open(*set, VANTORIX_OVERRIDES_DIR, error);
-    if (!services) {
-        throw CliError(error); // it names the file
-    }
-    return services;
+    return std::move(opened._services);
 }
 
 void CliRunStartupChecks() {

@@ -150,7 +150,7 @@ int RunDisplays(const CliArguments& arguments) {
     arguments.rejectPositional();
     const std::optional<double> measureSeconds = MeasureSeconds(arguments);
     const std::unique_ptr<DisplayServices> services =
-        CliOpenDisplaySet(arguments.value("--displays"));
+        CliOpenDisplayServices(arguments.value("--displays"), CliPurpose::kReads);
     CliSkipStartupChecks();
 
     DisplayTable table(*services);
@@ -194,8 +194,10 @@ const CliCommand kDisplaysCommand = {
     "Runs the start-up checks without panels, then shows every display as the main window does:\n"
     "menu title, name, vendor, model, ranges, ratio, default refresh, digital, usable EDID,\n"
     "auto-configured, editable, installed, mode restriction, card driver, memory and version,\n"
-    "and the resolution list. FILE is a display set (\"sample\" names the one shipped with\n"
-    "Vantorix; VANTORIX_DISPLAYS is used when the option is missing). With --measure, also the\n"
-    "measured refresh, to the digits the measurement supports, and the current card timing\n"
-    "after that many seconds. Displays are numbered from 1.",
+    "and the resolution list. The displays are the attached ones (the sample set when none is\n"
+    "connected, which standard error says), or those of FILE, a display set (\"sample\" names\n"
+    "the one shipped with Vantorix; VANTORIX_DISPLAYS is used when the option is missing).\n"
+    "VANTORIX_SYSFS=DIR reads the attached displays from DIR instead of /sys. With --measure,\n"
+    "also the measured refresh, to the digits the measurement supports, and the current card\n"
+    "timing after that many seconds. Displays are numbered from 1.",
     kOptions, RunDisplays};

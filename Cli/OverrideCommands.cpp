@@ -41,15 +41,12 @@ std::optional<int> DisplayIndex(const CliArguments& arguments) {
     return number - 1;
 }
 
-// Whether a command changes installed files, and so needs the start-up checks, or only reads.
-enum class Purpose { kReads, kChanges };
-
 // The display set, its table after the start-up checks, and the chosen display's configuration:
 // the one named by --display, or the first with a configuration, as the window selects it.
 class SelectedDisplay {
 public:
-    SelectedDisplay(const CliArguments& arguments, Purpose purpose)
-        : _services(CliOpenDisplaySet(arguments.value("--displays"))),
+    SelectedDisplay(const CliArguments& arguments, CliPurpose purpose)
+        : _services(CliOpenDisplayServices(arguments.value("--displays"), purpose)),
           _table(ChecksFirst(*_services, purpose)) {
         const int count = _table.displayCount();
         if (const std::optional<int> index = DisplayIndex(arguments)) {
@@ -98,8 +95,8 @@ public:
     }
 
 private:
-    static DisplayServices& ChecksFirst(DisplayServices& services, Purpose purpose) {
-        if (purpose == Purpose::kChanges) {
+    static DisplayServices& ChecksFirst(DisplayServices& services, CliPurpose purpose) {
+        if (purpose == CliPurpose::kChanges) {
             CliRunStartupChecks();
         } else {
             CliSkipStartupChecks();
@@ -127,7 +124,7 @@ int Report(bool succeeded, std::string_view doneKey, std::string_view failedKey,
 
 int RunOverride(const CliArguments& arguments) {
     RequireOptionsOnly("override", arguments);
-    SelectedDisplay selected(arguments, Purpose::kReads);
+    SelectedDisplay selected(arguments, CliPurpose::kReads);
     selected.requireEditable();
     const Vantorix& configuration = selected.configuration();
     const ZylCFData xml = buildOverrideXml(configuration, configuration._modeRestrict);
@@ -141,7 +138,7 @@ int RunOverride(const CliArguments& arguments) {
 
 int RunInstall(const CliArguments& arguments) {
     RequireOptionsOnly("install", arguments);
-    SelectedDisplay selected(arguments, Purpose::kChanges);
+    SelectedDisplay selected(arguments, CliPurpose::kChanges);
     selected.requireEditable();
     Vantorix& configuration = selected.configuration();
     const bool installed = installOverride(configuration, configuration._modeRestrict);
@@ -154,7 +151,7 @@ int RunInstall(const CliArguments& arguments) {
 
 int RunRemove(const CliArguments& arguments) {
     RequireOptionsOnly("remove", arguments);
-    SelectedDisplay selected(arguments, Purpose::kChanges);
+    SelectedDisplay selected(arguments, CliPurpose::kChanges);
     selected.requireEditable();
     // Nothing of ours to take back; the display keeps whatever it has, which is no failure.
     if (!selected.configuration().isInstalled()) {

@@ -42,3 +42,7 @@ std::uint32_t SpeedCheckDisplaySource::pixelsWide(DisplayId display) {
 std::uint32_t SpeedCheckDisplaySource::pixelsHigh(DisplayId display) {
     return Saturated<std::uint32_t>(_services.DisplayPixelsHigh(display));
 }
+
+std::optional<VerticalBlank> SpeedCheckDisplaySource::latestVerticalBlank(DisplayId display) {
+    return _services.LatestVerticalBlank(display);
+}

@@ -1,5 +1,6 @@
 // SpeedCheckSource: everything the refresh measurement asks of the world outside it: the clock, the
-// pause between two samples, and the display's beam position and current size. The measurement
+// pause between two samples, the display's beam position or its latest vertical blank, and its
+// current size. The measurement
 // runs on the display services through SpeedCheckDisplaySource; a test hands it a display whose
 // clock is virtual, so that every sample and every pause is the same on each run.
 #pragma once
@@ -7,6 +8,7 @@
 #include "DisplayServices.h"
 
 #include <cstdint>
+#include <optional>
 
 class SpeedCheckSource {
 public:
@@ -31,10 +33,16 @@ public:
     // The current mode's size in pixels; 0 for an unknown display.
     virtual std::uint32_t pixelsWide(DisplayId display) = 0;
     virtual std::uint32_t pixelsHigh(DisplayId display) = 0;
+    // The display's latest vertical blank as the kernel stamped it, on the clock of now(); none
+    // when the display offers none (the default), and the beam serves then. Returns at once.
+    virtual std::optional<VerticalBlank> latestVerticalBlank(DisplayId /*display*/) {
+        return std::nullopt;
+    }
 };
 
 // The real world: ZylUpTime and its step, usleep, and the process's display services (which must
-// outlive this object). Derive from it to watch the measuring thread, as the benchmark does.
+// outlive this object), whose vertical blanks are stamped on the monotonic clock as ZylUpTime is.
+// Derive from it to watch the measuring thread, as the benchmark does.
 class SpeedCheckDisplaySource : public SpeedCheckSource {
 public:
     explicit SpeedCheckDisplaySource(DisplayServices& services) : _services(services) {}
@@ -45,6 +53,7 @@ public:
     std::int32_t beamPosition(DisplayId display) override;
     std::uint32_t pixelsWide(DisplayId display) override;
     std::uint32_t pixelsHigh(DisplayId display) override;
+    std::optional<VerticalBlank> latestVerticalBlank(DisplayId display) override;
 
 private:
     DisplayServices& _services;

@@ -1,10 +1,13 @@
 #include "VtrSpeedCheck.h"
 
+#include "VerticalBlankFit.h"
 #include "ZylError.h"
 #include "ZylUpTime.h"
 
 #include <algorithm>
 #include <exception>
+#include <limits>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -24,6 +27,10 @@ constexpr double kFirstPauseMaxSeconds = 0.07;
 constexpr double kFirstPauseShareOfLoad = 0.2;
 constexpr std::int64_t kPauseMicroseconds = 1000;
 constexpr double kMicrosecondsPerSecond = 1e6;
+
+// The latest vertical blank is read this often: a few per second keep the fit current, and the
+// frames in between cost nothing.
+constexpr std::int64_t kVerticalBlankPauseMicroseconds = 100'000;
 
 // An estimate is taken once the latest frame lies more than 4 frames after the reference frame,
 // and shown once it spans more than 3 frames.
@@ -344,6 +351,31 @@ bool VtrSpeedCheck::nextFrame(FrameSamples& samples) {
     return true;
 }
 
+void VtrSpeedCheck::followVerticalBlanks() {
+    VerticalBlankFit fit;
+    while (!interrupted()) {
+        if (currentHeight() != _sizeYDisplay.load(std::memory_order_relaxed)) {
+            reset(); // a new mode: its blanks start a new fit
+            return;
+        }
+        // A display that is off for a while has no blank to give; the fit waits for the next.
+        if (const std::optional<VerticalBlank> blank = _source.latestVerticalBlank(_display)) {
+            if (!fit.add(*blank)) {
+                _needRestart.store(true, std::memory_order_release);
+                return;
+            }
+        }
+        const std::optional<double> period = fit.periodSeconds();
+        if (period && fit.frames() > static_cast<std::uint64_t>(kMinEstimateFrames) &&
+            *period > 0.0) {
+            const auto frames = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(fit.frames(), std::numeric_limits<std::uint32_t>::max()));
+            publishTimeAvg(*period, frames);
+        }
+        _source.pause(kVerticalBlankPauseMicroseconds);
+    }
+}
+
 void VtrSpeedCheck::run(VtrSpeedCheck* self) {
     // Cleared on every way out, an error included.
     struct Running {
@@ -358,7 +390,7 @@ void VtrSpeedCheck::run(VtrSpeedCheck* self) {
         Running& operator=(Running&&) = delete;
     } running(self->_running);
 
-    enum class Step { Restart, Resynchronise, Measure };
+    enum class Step { Restart, Resynchronise, Measure, VerticalBlanks };
     Step step = Step::Restart;
     FrameSamples samples;
     self->reset();
@@ -371,7 +403,11 @@ void VtrSpeedCheck::run(VtrSpeedCheck* self) {
             self->_needRestart.store(false, std::memory_order_release);
             self->publishTimeAvg(0.0, self->_frames.load(std::memory_order_relaxed));
             samples = FrameSamples{};
-            step = Step::Resynchronise;
+            step = self->_source.latestVerticalBlank(self->_display) ? Step::VerticalBlanks
+                                                                     : Step::Resynchronise;
+            break;
+        case Step::VerticalBlanks:
+            self->followVerticalBlanks();
             break;
         case Step::Resynchronise:
             // The average survives a resynchronisation; only the reference frame is new.

@@ -2,7 +2,10 @@
 // position. A worker thread samples the beam a few times a frame (every millisecond while no
 // visible line shows), counts frames by the beam wrapping from the bottom to the top, keeps
 // interval bounds on the frame period, the visible scan and the vertical blanking, and averages
-// the frame period over many frames. The main thread polls the result.
+// the frame period over many frames. A display whose kernel stamps its vertical blanks is
+// measured from those instead, far more exactly: the worker reads the latest blank about every
+// 100 ms and fits the frame period to all blanks since the mode was set. The main thread polls
+// the result.
 #pragma once
 
 #include "DisplayServices.h"
@@ -41,8 +44,8 @@ public:
     // Starts the measurement afresh on a worker thread, after stopping a running one.
     void start();
     // Ends the measurement and waits for the worker, which notices within one pause (at most
-    // 70 ms) and one sample. Throws, as a ZylError, an error that ended the worker. The last
-    // result stays readable.
+    // 70 ms between beam samples, 100 ms between vertical blanks) and one sample. Throws, as a
+    // ZylError, an error that ended the worker. The last result stays readable.
     void stop();
 
     // The measured refresh rate in Hz with the size of the mode it was measured in. True once the
@@ -83,6 +86,8 @@ private:
     // resynchronised first.
     bool nextFrame(FrameSamples& samples);
     void prepareRun();
+    // Measures from the kernel's vertical blanks until a restart or a stop is pending.
+    void followVerticalBlanks();
     [[nodiscard]] std::uint32_t currentHeight();
     // A restart or a stop is pending: whatever is being observed no longer counts.
     [[nodiscard]] bool interrupted() const;

@@ -177,7 +177,6 @@ TEST_F(CliDisplays, BadOptionsAndSetsAreErrorsWithStatusOne) {
     const fs::path empty = broken.parent_path() / "empty.plist";
     std::ofstream(empty) << "<plist><dict><key>Displays</key><array/></dict></plist>";
     const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
-        {{"displays"}, "--displays"},
         {{"displays", "--displays", "/nonexistent.plist"}, "/nonexistent.plist"},
         {{"displays", "--displays", broken.string()}, "broken.plist"},
         {{"displays", "--displays", empty.string()}, "the display set has no display"},

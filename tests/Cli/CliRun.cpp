@@ -33,11 +33,18 @@ std::string cliBundleConfig() {
     return (std::filesystem::path(VANTORIX_CLI_OVERRIDES).parent_path() / "cli-config").string();
 }
 
+std::string cliNoDisplaysSysfs() {
+    return (std::filesystem::path(VANTORIX_CLI_OVERRIDES).parent_path() / "cli-no-displays")
+        .string();
+}
+
 void resetCliBundle() {
     std::filesystem::remove_all(cliBundleConfig());
     std::filesystem::remove_all(VANTORIX_CLI_OVERRIDES);
     ::setenv("XDG_CONFIG_HOME", cliBundleConfig().c_str(), 1);
     ::unsetenv("VANTORIX_DISPLAYS");
+    std::filesystem::create_directories(cliNoDisplaysSysfs());
+    ::setenv("VANTORIX_SYSFS", cliNoDisplaysSysfs().c_str(), 1);
 }
 
 float jsonFloat(const nlohmann::json& value) {

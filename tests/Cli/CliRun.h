@@ -19,8 +19,12 @@ nlohmann::json runCliJson(const std::vector<std::string>& arguments, const std::
 ToolOutcome runCliBundle(const std::vector<std::string>& arguments);
 
 // A fresh start for the bundle's copy: no preferences (XDG_CONFIG_HOME points to an empty folder
-// beside the overrides), no override files, no display set from the environment.
+// beside the overrides), no override files, no display set from the environment, and no attached
+// display, whatever this machine has (VANTORIX_SYSFS names cliNoDisplaysSysfs()).
 void resetCliBundle();
+
+// An empty folder standing for /sys: a machine without any display.
+std::string cliNoDisplaysSysfs();
 
 // The folder XDG_CONFIG_HOME names after resetCliBundle().
 std::string cliBundleConfig();

@@ -1,5 +1,7 @@
 #include "FakeDrmCard.h"
 
+#include "ZylUpTime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -95,7 +97,9 @@ std::optional<VerticalBlank> FakeDrmCard::LatestVerticalBlank(std::uint32_t crtc
     if (!(rate > 0.0)) {
         return std::nullopt;
     }
-    const auto now = static_cast<double>(_nowNs.load());
+    const std::uint64_t clockAtZero = _clockAtZeroNs.load();
+    const auto now = static_cast<double>(
+        clockAtZero != 0 ? ZylTicksToNanoseconds(ZylUpTime()) - clockAtZero : _nowNs.load());
     const auto sequence =
         static_cast<std::uint64_t>(std::floor(now / kNanosecondsPerSecond * rate));
     const double trueTimeNs = static_cast<double>(sequence) / rate * kNanosecondsPerSecond;
@@ -103,6 +107,10 @@ std::optional<VerticalBlank> FakeDrmCard::LatestVerticalBlank(std::uint32_t crtc
     const double stamped =
         std::max(0.0, std::round(trueTimeNs) + static_cast<double>(JitterNs(sequence)));
     return VerticalBlank{sequence, static_cast<std::uint64_t>(stamped)};
+}
+
+void FakeDrmCard::FollowMonotonicClock() {
+    _clockAtZeroNs = ZylTicksToNanoseconds(ZylUpTime()) - _nowNs.load();
 }
 
 std::int64_t FakeDrmCard::JitterNs(std::uint64_t sequence) {

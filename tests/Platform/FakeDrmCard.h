@@ -35,7 +35,13 @@ public:
     void SetNoVerticalBlanks(std::uint32_t crtcId);
     void SetVersion(DrmVersion version);
     // The virtual time, nanoseconds since the clocks started.
-    void SetTime(std::uint64_t ns) { _nowNs = ns; }
+    void SetTime(std::uint64_t ns) {
+        _clockAtZeroNs = 0;
+        _nowNs = ns;
+    }
+    // From now on the time runs with the monotonic clock (ZylUpTime) from where it stands, for
+    // measuring against the card in real time; SetTime ends that.
+    void FollowMonotonicClock();
 
     std::vector<DrmConnector> Connectors() override;
     std::optional<DrmConnectorState> ConnectorCurrent(std::uint32_t connectorId) override;
@@ -58,6 +64,8 @@ private:
     std::map<std::uint32_t, Crtc> _crtcs;
     std::optional<DrmVersion> _version;
     std::atomic<std::uint64_t> _nowNs{0};
+    // While following the monotonic clock: its reading when the time stood at 0; otherwise 0.
+    std::atomic<std::uint64_t> _clockAtZeroNs{0};
 };
 
 // The opener of fake cards: each number opens its card; one missing from cards fails as a card

@@ -1,7 +1,9 @@
 // The refresh measurement on its own worker thread in real time, against the stored display
-// services, whose beam runs from the monotonic clock: the result appears near the true rate, the
-// main thread may poll it at any moment, and starting, stopping and destroying never race with
-// the worker.
+// services, whose beam runs from the monotonic clock, and against the Linux display services on a
+// fake card whose vertical blanks do: the result appears near the true rate, the main thread may
+// poll it and change the mode at any moment, and starting, stopping and destroying never race
+// with the worker.
+#include "FakeBlankingDisplays.h"
 #include "SimulatedDisplays.h"
 #include "StoredDisplayServices.h"
 #include "VtrSpeedCheck.h"
@@ -132,6 +134,52 @@ TEST(VtrSpeedCheckThread, MeasuresEachAssignedDisplayWhileAnotherThreadPolls) {
     polling.store(false);
     poller.join();
     EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(implausible.load(), 0);
+}
+
+TEST(VtrSpeedCheckThread, MeasuresVerticalBlanksWhileTheModeChangesAndAnotherThreadPolls) {
+    constexpr std::uint32_t kPHV = DrmMode::kFlagPHSync | DrmMode::kFlagPVSync;
+    const DrmMode fhd{148500, 1920, 2008, 2052, 2200, 1080, 1084, 1089, 1125, kPHV};
+    const DrmMode hd{74250, 1280, 1390, 1430, 1650, 720, 725, 730, 750, kPHV};
+    FakeBlankingDisplays displays({59.94}, fhd);
+    displays.Card().FollowMonotonicClock();
+    VtrSpeedCheck check(displays.Services());
+
+    std::atomic<bool> polling{true};
+    std::atomic<long> implausible{0};
+    std::thread poller([&] {
+        while (polling.load()) {
+            double freq = -1.0;
+            std::uint32_t width = 1;
+            std::uint32_t height = 1;
+            const bool measured = check.result(&freq, &width, &height);
+            const bool plausible =
+                measured ? (width == 1920 && height == 1080 && std::abs(freq - 59.94) < 0.01) ||
+                               (width == 1280 && height == 720 && std::abs(freq - 50.0) < 0.01)
+                         : freq == 0.0 && width == 0 && height == 0;
+            implausible.fetch_add(plausible ? 0 : 1);
+            std::this_thread::sleep_for(20us);
+        }
+    });
+
+    check.setDisplay(1);
+    std::this_thread::sleep_for(1s);
+    double freq = 0.0;
+    EXPECT_TRUE(check.result(&freq));
+    EXPECT_NEAR(freq, 59.94, 0.01);
+
+    // A new mode set under the running worker.
+    displays.Card().SetCrtc(FakeBlankingDisplays::CrtcOf(1), hd);
+    displays.Card().SetTrueRate(FakeBlankingDisplays::CrtcOf(1), 50.0);
+    std::this_thread::sleep_for(1s);
+    std::uint32_t height = 0;
+    EXPECT_TRUE(check.result(&freq, nullptr, &height));
+    EXPECT_NEAR(freq, 50.0, 0.01);
+    EXPECT_EQ(height, 720U);
+
+    check.stop();
+    polling.store(false);
+    poller.join();
     EXPECT_EQ(implausible.load(), 0);
 }
 
