@@ -1,12 +1,11 @@
 // Vantorix: the desktop application. Chooses the displays to show, starts the main window's
 // controller and hands control to Qt's event loop.
 
-#include "DisplayServicesChoice.h"
+#include "DisplayServicesOpening.h"
 #include "DisplayTable.h"
 #include "OpenDocument.h"
 #include "QtAlert.h"
 #include "QtApplicationWindow.h"
-#include "StoredDisplayServices.h"
 #include "ZylLocalizedString.h"
 
 #include <QApplication>
@@ -29,7 +28,8 @@ void PrintHelp() {
                  "and installs and removes their display overrides.\n\n"
                  "  --displays FILE  show the displays of a display-set file instead of the\n"
                  "                   attached ones (also VANTORIX_DISPLAYS=FILE); \"sample\"\n"
-                 "                   names the sample set among the resources\n"
+                 "                   names the sample set among the resources; without any\n"
+                 "                   attached display the sample set stands in\n"
                  "  --help           print this help\n"
                  "  --version        print the version\n";
 }
@@ -75,25 +75,15 @@ int main(int argc, char** argv) {
     if (const std::optional<int> answered = Parse(argc, argv, arguments)) {
         return *answered;
     }
-    // Real displays cannot be read yet: without a chosen set the sample set stands in for them.
-    std::optional<std::string> set = ChooseDisplaySet(arguments.displays);
-    const bool sampleInstead = !set;
-    if (sampleInstead) {
-        set = ChooseDisplaySet(kSampleDisplaySet);
-        std::cerr << "Vantorix: reading the attached displays is not built yet; showing the "
-                     "sample display set instead\n";
-    }
-    if (set->empty()) {
-        std::cerr << "Vantorix: the sample display set cannot be found among the resources\n";
+    OpenedDisplayServices opened = OpenDisplayServices(arguments.displays, VANTORIX_OVERRIDES_DIR);
+    if (!opened._services) {
+        std::cerr << "Vantorix: " << opened._error << '\n';
         return 1;
     }
-    std::string error;
-    std::unique_ptr<StoredDisplayServices> services =
-        StoredDisplayServices::Open(*set, VANTORIX_OVERRIDES_DIR, error);
-    if (!services) {
-        std::cerr << "Vantorix: " << error << '\n';
-        return 1;
+    if (!opened._note.empty()) {
+        std::cerr << "Vantorix: " << opened._note << '\n';
     }
+    DisplayServices& services = *opened._services;
 
     int qtArgc = static_cast<int>(arguments.qt.size());
     arguments.qt.push_back(nullptr);
@@ -105,13 +95,18 @@ int main(int argc, char** argv) {
     QtAlert alert;
     VtrSetAlertPanels(alert);
 
-    DisplayTable table(*services);
-    QtApplicationWindow main(*services, table, VANTORIX_OVERRIDES_DIR,
+    DisplayTable table(services);
+    QtApplicationWindow main(services, table, VANTORIX_OVERRIDES_DIR,
                              [](const std::string& target) { OpenDocument(target); });
-    const QString setName = sampleInstead
-                                ? QString::fromStdString(ZylLocalizedString("VtrSampleDisplays"))
-                                : QFileInfo(QString::fromStdString(*set)).fileName();
-    main.window.setWindowTitle(QStringLiteral("Vantorix — ") + setName);
+    // The title names what the window shows when it is not the attached displays.
+    if (opened._sampleStandsIn) {
+        main.window.setWindowTitle(QStringLiteral("Vantorix — ") +
+                                   QString::fromStdString(ZylLocalizedString("VtrSampleDisplays")));
+    } else if (!opened._displaySet.empty()) {
+        main.window.setWindowTitle(
+            QStringLiteral("Vantorix — ") +
+            QFileInfo(QString::fromStdString(opened._displaySet)).fileName());
+    }
     main.start();
     return QApplication::exec();
 }

@@ -37,7 +37,9 @@ window() {
     timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1
 }
 
-XDG_CONFIG_HOME="$out/config" "$app" > "$out/app.out" 2> "$out/app.err" &
+# An empty tree stands for /sys: no display is attached, so the sample set stands in.
+mkdir -p "$out/sysfs"
+XDG_CONFIG_HOME="$out/config" VANTORIX_SYSFS="$out/sysfs" "$app" > "$out/app.out" 2> "$out/app.err" &
 app_pid=$!
 
 disclaimer=$(window '^Vantorix$') || fail "no disclaimer panel"
