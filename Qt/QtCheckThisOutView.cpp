@@ -61,7 +61,7 @@ QtCheckThisOutView::QtCheckThisOutView(QtMainWindow& window, DisplayServices& se
       _analogueIcon(QStringLiteral(":/icons/vantorix-crt.svg")) {
     for (std::size_t index = 0; index < _outlets.size(); ++index) {
         const QString name = nameOf(static_cast<VtrOutlet>(index));
-        QObject* found = window.findChild<QObject*>(name);
+        auto* found = window.findChild<QObject*>(name);
         if (found == nullptr) {
             qFatal("The main window's description has no control named %s", qPrintable(name));
         }
