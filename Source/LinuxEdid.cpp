@@ -372,7 +372,10 @@ LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
 
     // The CTA blocks: the kept data blocks first, the timings in the room they leave.
     std::vector<Block> extensions;
-    const std::uint8_t support = own.empty() ? 0 : ZylEdidCta::Support(own.front());
+    // Without the display's own, our blocks say what a computer monitor says: formats shown
+    // whole, not overscanned.
+    const std::uint8_t support =
+        own.empty() ? ZylEdidCta::kSupportUnderscan : ZylEdidCta::Support(own.front());
     auto nextData = data.begin();
     while ((nextData != data.end() || next != timings.end()) &&
            extensions.size() + 1 < LinuxEdid::kMaxBlocks) {

@@ -30,6 +30,9 @@ struct ZylEdidCta {
     static constexpr std::uint8_t kExtendedY420Video = 14;      // YCbCr 4:2:0 Video Data Block
     static constexpr std::uint8_t kExtendedY420Capability = 15; // YCbCr 4:2:0 Capability Map
 
+    // Support byte: IT video formats are underscanned by default.
+    static constexpr std::uint8_t kSupportUnderscan = 0x80;
+
     // The block is a CTA-861 extension with a right checksum.
     [[nodiscard]] static bool IsCta(BlockSpan block);
     // Byte 3: underscan, basic audio, YCbCr support and the count of native detailed timings.
