@@ -26,6 +26,10 @@ constexpr std::size_t kSerialAndDate = 12; // serial number, week and year: 12 t
 constexpr std::size_t kSerialAndDateEnd = 18;
 constexpr std::size_t kVersion = 18;
 constexpr std::size_t kRevision = 19;
+constexpr std::size_t kVideoInput = 20;
+constexpr std::uint8_t kDigitalInput = 0x80;
+constexpr std::size_t kHSizeCm = 21;
+constexpr std::size_t kVSizeCm = 22;
 constexpr std::size_t kFeatures = 24;
 constexpr std::uint8_t kFeatureContinuous = 0x01; // continuous frequency / default GTF
 constexpr std::size_t kListedTimings = 35;        // established and standard timings: 35 to 53
@@ -33,6 +37,12 @@ constexpr std::size_t kDescriptors = 54;
 constexpr std::size_t kDescriptorCount = 4;
 constexpr std::size_t kExtensionCount = 126;
 constexpr std::size_t kChecksum = 127;
+
+// Detailed timing flags: sync type in bits 4:3 (3 is digital separate), and the bits that say
+// nothing of the sync: interlace and stereo.
+constexpr std::uint8_t kSyncDigitalSeparate = 0x18;
+constexpr std::uint8_t kKeptFlags =
+    ZylEdidDescExtra::kFlagInterlaced | ZylEdidDescExtra::kFlagsStereo;
 
 // Display descriptors (VESA E-EDID, section 3.10.3).
 constexpr std::size_t kDescriptorTag = 3;
@@ -64,6 +74,11 @@ constexpr std::uint8_t kHdmiInterlacedLatency = 0x40;
 constexpr std::uint8_t kHdmiVideoPresent = 0x20;
 constexpr std::uint8_t kHdmiImageSize = 0x18; // the byte's only bits that list no modes
 constexpr std::uint8_t kLengthMask = 0x1F;
+
+// A video capability data block (CTA-861, section 7.5.6): RGB quantization selectable, IT and CE
+// formats always underscanned.
+constexpr std::array<std::uint8_t, 3> kVideoCapability = {
+    0xE2, ZylEdidCta::kExtendedVideoCapability, 0x4A};
 
 std::string describe(const DisplayResolution& entry) {
     std::array<char, 64> text{};
@@ -220,6 +235,16 @@ std::vector<DataBlock> keptDataBlocks(const std::vector<Block>& own, std::int32_
             kept.push_back(std::move(data));
         }
     }
+    // CTA-861 asks every block for a video capability data block, which tells a source that it
+    // may send full-range RGB; a display that gives none gets one that says only what we know:
+    // computer formats are shown whole.
+    const bool hasCapability = std::any_of(kept.begin(), kept.end(), [](const DataBlock& data) {
+        return ZylEdidCta::ExtendedTag(data) == ZylEdidCta::kExtendedVideoCapability &&
+               ZylEdidCta::Tag(data) == ZylEdidCta::kTagExtended;
+    });
+    if (!hasCapability) {
+        kept.emplace_back(kVideoCapability.begin(), kVideoCapability.end());
+    }
     return kept;
 }
 
@@ -305,6 +330,72 @@ Block baseBlock(const Vantorix& config, std::int32_t restrict, const ZylEdidDesc
     return base;
 }
 
+ZylEdidDesc::Dtd dtdOf(const LinuxEdid::Timing& timing) {
+    ZylEdidDesc::Dtd dtd{};
+    timing.timing.ToDtd(dtd);
+    return dtd;
+}
+
+// Extension blocks and the timings each carries.
+struct Extensions {
+    std::vector<Block> blocks;
+    std::vector<std::vector<LinuxEdid::Timing>> carried;
+    std::size_t placed = 0; // how many of the timings found room
+};
+
+// CTA blocks, at most maxBlocks: the kept data blocks first, the timings in the room they leave.
+Extensions packExtensions(std::uint8_t support, const std::vector<DataBlock>& data,
+                          std::span<const LinuxEdid::Timing> timings, std::size_t maxBlocks) {
+    Extensions out;
+    auto nextData = data.begin();
+    while ((nextData != data.end() || out.placed < timings.size()) &&
+           out.blocks.size() < maxBlocks) {
+        std::size_t dataBytes = 0;
+        const auto firstData = nextData;
+        while (nextData != data.end() && dataBytes + nextData->size() <= ZylEdidCta::kPayloadSize) {
+            dataBytes += (nextData++)->size();
+        }
+        std::vector<ZylEdidDesc::Dtd> dtds;
+        out.carried.emplace_back();
+        while (out.placed < timings.size() && dtds.size() < ZylEdidCta::DtdRoom(dataBytes)) {
+            dtds.push_back(dtdOf(timings[out.placed]));
+            out.carried.back().push_back(timings[out.placed++]);
+        }
+        out.blocks.push_back(ZylEdidCta::Build(support, std::span(firstData, nextData), dtds));
+    }
+    return out;
+}
+
+// The block map (VESA E-EDID, appendix A) of the blocks that follow it: their tags in order.
+Block blockMap(const std::vector<Block>& following) {
+    constexpr std::uint8_t kBlockMapTag = 0xF0;
+    Block map{};
+    map[0] = kBlockMapTag;
+    for (std::size_t i = 0; i < following.size(); ++i) {
+        map[1 + i] = following[i][0];
+    }
+    map[kChecksum] = ZylEdid::Checksum(map);
+    return map;
+}
+
+// A timing as the block's display shows it: the block's image size where the timing gives
+// none, and on a digital input digital separate sync (the GTF polarities, horizontal negative
+// and vertical positive) where the timing names an analogue sync.
+void fitToBlock(ZylEdidDesc& timing, const Block& base) {
+    constexpr std::uint16_t kMmPerCm = 10;
+    ZylEdidDescExtra& extra = timing._extra;
+    if (extra._hSize == 0 || extra._vSize == 0) {
+        extra._hSize = static_cast<std::uint16_t>(base[kHSizeCm] * kMmPerCm);
+        extra._vSize = static_cast<std::uint16_t>(base[kVSizeCm] * kMmPerCm);
+    }
+    const bool digital = (base[kVideoInput] & kDigitalInput) != 0;
+    if (digital && (extra._timingFlags & kSyncDigitalSeparate) != kSyncDigitalSeparate) {
+        extra._timingFlags =
+            static_cast<std::uint8_t>((extra._timingFlags & kKeptFlags) | kSyncDigitalSeparate |
+                                      ZylEdidDescExtra::kFlagVSyncPositive);
+    }
+}
+
 } // namespace
 
 LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
@@ -332,14 +423,14 @@ LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
             timings.push_back({entry, entry->_desc});
         }
     }
-    const auto dtdOf = [](const LinuxEdid::Timing& timing) {
-        ZylEdidDesc::Dtd dtd{};
-        timing.timing.ToDtd(dtd);
-        return dtd;
-    };
 
     OwnModes modes(config, modeRestrict);
     Block base = baseBlock(config, modeRestrict, dtdOf(timings.front()), modes);
+    for (LinuxEdid::Timing& timing : timings) {
+        fitToBlock(timing.timing, base);
+    }
+    const ZylEdidDesc::Dtd first = dtdOf(timings.front());
+    std::copy(first.begin(), first.end(), slotOf(base, 0).begin());
     const std::vector<Block> own = ownCtaBlocks(config);
     const std::vector<DataBlock> data = keptDataBlocks(own, modeRestrict, modes);
 
@@ -370,30 +461,25 @@ LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
     }
     std::copy(name.begin(), name.end(), slotOf(base, 2).begin());
 
-    // The CTA blocks: the kept data blocks first, the timings in the room they leave.
-    std::vector<Block> extensions;
     // Without the display's own, our blocks say what a computer monitor says: formats shown
     // whole, not overscanned.
     const std::uint8_t support =
         own.empty() ? ZylEdidCta::kSupportUnderscan : ZylEdidCta::Support(own.front());
-    auto nextData = data.begin();
-    while ((nextData != data.end() || next != timings.end()) &&
-           extensions.size() + 1 < LinuxEdid::kMaxBlocks) {
-        std::size_t dataBytes = 0;
-        const auto firstData = nextData;
-        while (nextData != data.end() && dataBytes + nextData->size() <= ZylEdidCta::kPayloadSize) {
-            dataBytes += (nextData++)->size();
-        }
-        std::vector<ZylEdidDesc::Dtd> dtds;
-        result.carried.emplace_back();
-        while (next != timings.end() && dtds.size() < ZylEdidCta::DtdRoom(dataBytes)) {
-            dtds.push_back(dtdOf(*next));
-            result.carried.back().push_back(*next++);
-        }
-        extensions.push_back(ZylEdidCta::Build(support, std::span(firstData, nextData), dtds));
+    const std::span<const LinuxEdid::Timing> rest(next, timings.end());
+    Extensions extensions = packExtensions(support, data, rest, LinuxEdid::kMaxBlocks - 1);
+    // EDID 1.3 wants a block map in block 1 when more than one extension follows.
+    const bool needsMap =
+        base[kVersion] == 1 && base[kRevision] == 3 && extensions.blocks.size() > 1;
+    if (needsMap) {
+        extensions = packExtensions(support, data, rest, LinuxEdid::kMaxBlocks - 2);
+        extensions.blocks.insert(extensions.blocks.begin(), blockMap(extensions.blocks));
+        extensions.carried.insert(extensions.carried.begin(), {});
     }
-    for (; next != timings.end(); ++next) {
-        result.leftOut.push_back(describe(*next->entry) + ": no room left in an EDID of 16 blocks");
+    result.carried.insert(result.carried.end(), extensions.carried.begin(),
+                          extensions.carried.end());
+    for (const LinuxEdid::Timing& timing : rest.subspan(extensions.placed)) {
+        result.leftOut.push_back(describe(*timing.entry) +
+                                 ": no room left in an EDID of 16 blocks");
     }
 
     std::vector<ZylEdidDesc> covered = modes.kept();
@@ -406,11 +492,11 @@ LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
     const ZylEdidDesc::Dtd range =
         rangeDescriptor(covered, edid14, (base[kFeatures] & kFeatureContinuous) != 0);
     std::copy(range.begin(), range.end(), slotOf(base, 3).begin());
-    base[kExtensionCount] = static_cast<std::uint8_t>(extensions.size());
+    base[kExtensionCount] = static_cast<std::uint8_t>(extensions.blocks.size());
     base[kChecksum] = ZylEdid::Checksum(base);
 
     result.bytes.assign(base.begin(), base.end());
-    for (const Block& block : extensions) {
+    for (const Block& block : extensions.blocks) {
         result.bytes.insert(result.bytes.end(), block.begin(), block.end());
     }
     return result;

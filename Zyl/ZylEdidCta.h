@@ -27,6 +27,7 @@ struct ZylEdidCta {
     static constexpr std::uint8_t kTagVideo = 2;
     static constexpr std::uint8_t kTagVendor = 3;
     static constexpr std::uint8_t kTagExtended = 7;
+    static constexpr std::uint8_t kExtendedVideoCapability = 0;
     static constexpr std::uint8_t kExtendedY420Video = 14;      // YCbCr 4:2:0 Video Data Block
     static constexpr std::uint8_t kExtendedY420Capability = 15; // YCbCr 4:2:0 Capability Map
 

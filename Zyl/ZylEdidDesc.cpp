@@ -216,6 +216,11 @@ void ZylEdidDesc::ToDtd(std::span<std::uint8_t, kDtdSize> out) const {
 }
 
 std::string_view ZylEdidDesc::DtdLimit() const {
+    // Readers of EDID take a detailed timing below 10 MHz for a broken one.
+    constexpr std::uint32_t kLowestClockHz = 10'000'000;
+    if (_pClock < kLowestClockHz) {
+        return "its pixel clock is under the 10 MHz that readers of detailed timings accept";
+    }
     if ((std::uint64_t{_pClock} + kClockRoundUpHz) / kClockStepHz > kDtdMaxClockField) {
         return "its pixel clock is over the 655.20 MHz a detailed timing holds";
     }

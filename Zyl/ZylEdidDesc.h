@@ -54,7 +54,8 @@ struct ZylEdidDesc {
     // written as 0; an interlaced timing's vertical values are halved into field lines.
     void ToDtd(std::span<std::uint8_t, kDtdSize> out) const;
 
-    // Why ToDtd would have to clamp this timing: its clock over 655.20 MHz, an active or
+    // Why a detailed timing cannot carry this timing as it is: its clock under 10 MHz (taken for
+    // a broken descriptor) or over 655.20 MHz, an active or
     // blanking part over 4088, a horizontal porch or sync over 1016 pixels or a vertical one
     // over 63 lines (of one field); empty when a detailed timing holds it as it is.
     [[nodiscard]] std::string_view DtdLimit() const;
