@@ -5,6 +5,7 @@
 #include "CliOutput.h"
 #include "CliSelectedDisplay.h"
 #include "LinuxEdid.h"
+#include "ZylEdid.h"
 
 #include <array>
 #include <iostream>
@@ -24,6 +25,15 @@ std::int32_t Restriction(const CliArguments& arguments, const Vantorix& configur
     return (*value)[0] - '0';
 }
 
+// What block i is: the base block, a block map, or a CTA-861 block.
+std::string BlockKind(const LinuxEdid& edid, std::size_t i) {
+    constexpr std::uint8_t kBlockMapTag = 0xF0;
+    if (i == 0) {
+        return "base";
+    }
+    return edid.bytes[i * ZylEdid::kBlockSize] == kBlockMapTag ? "block map" : "CTA-861";
+}
+
 nlohmann::ordered_json JsonBlocks(const LinuxEdid& edid) {
     nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < edid.carried.size(); ++i) {
@@ -34,8 +44,7 @@ nlohmann::ordered_json JsonBlocks(const LinuxEdid& edid) {
                                {"freqV", JsonFloat(timing.entry->freqV())},
                                {"timing", JsonTiming(timing.timing)}});
         }
-        blocks.push_back(
-            {{"index", i}, {"kind", i == 0 ? "base" : "CTA-861"}, {"timings", timings}});
+        blocks.push_back({{"index", i}, {"kind", BlockKind(edid, i)}, {"timings", timings}});
     }
     return blocks;
 }
