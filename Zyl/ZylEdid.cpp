@@ -353,8 +353,8 @@ void ZylEdid::CopyListedTimings(BlockSpan block, std::span<std::uint8_t, kBlockS
     std::fill(out.begin() + kStandardTimings, out.begin() + kDescriptors, kStandardUnused);
     ForEachStandardSlot(block, [&](const ZylEdidListedMode& mode, std::size_t slot) {
         if (keep(mode)) {
-            const std::size_t at = kStandardTimings + (2 * slot);
-            std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(at), 2, out.begin() + at);
+            const auto at = static_cast<std::ptrdiff_t>(kStandardTimings + (2 * slot));
+            std::copy_n(block.begin() + at, 2, out.begin() + at);
         }
     });
 }

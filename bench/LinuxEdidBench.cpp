@@ -39,8 +39,8 @@ void FillList(Vantorix& config) {
 }
 
 void BM_BuildLinuxEdid(benchmark::State& state) {
-    const fs::path folder = fs::temp_directory_path() /
-                            ("vantorix-linux-edid-bench-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("vantorix-linux-edid-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     std::ifstream in(fs::path(VANTORIX_EDID_CORPUS_DIR) / kMonitor, std::ios::binary);
     const std::vector<std::uint8_t> edid{std::istreambuf_iterator<char>(in), {}};
@@ -64,7 +64,8 @@ void BM_BuildLinuxEdid(benchmark::State& state) {
         timings += block.size();
     }
     state.counters["timings"] = static_cast<double>(timings);
-    state.counters["blocks"] = static_cast<double>(built.bytes.size() / ZylEdid::kBlockSize);
+    const std::size_t blocks = built.bytes.size() / ZylEdid::kBlockSize;
+    state.counters["blocks"] = static_cast<double>(blocks);
     state.counters["left_out"] = static_cast<double>(built.leftOut.size());
     fs::remove_all(folder);
 }

@@ -155,8 +155,9 @@ TEST(CliEdidInput, TextSaysHowManyExtensionBlocksFollow) {
     const std::string bytes = readFile(file);
     const std::vector<std::pair<std::string, const char*>> cases = {
         {bytes, "Extension blocks: 1 follows (CTA-861 ones below)\n"},
-        {bytes.substr(0, 128), "Extension blocks: 1 follows (CTA-861 ones below); the input holds 0 "
-                               "of them\n"},
+        {bytes.substr(0, 128),
+         "Extension blocks: 1 follows (CTA-861 ones below); the input holds 0 "
+         "of them\n"},
     };
     for (const auto& [input, text] : cases) {
         const ToolOutcome outcome = runCli({"edid", "-"}, input);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,9 +115,10 @@ Decoded Decode(const std::vector<std::uint8_t>& edid, const fs::path& folder) {
         } else if (inFailures && line.rfind("  ", 0) == 0 && line[2] != ' ') {
             decoded.failures.insert(line);
         } else if (std::regex_search(line, m, dtd)) {
-            decoded.dtds.push_back({static_cast<std::uint32_t>(std::stoul(m[1])),
-                                    static_cast<std::uint32_t>(std::stoul(m[2])), m[3] == "i",
-                                    static_cast<std::uint32_t>(std::stod(m[4]) * 1000.0 + 0.5)});
+            decoded.dtds.push_back(
+                {static_cast<std::uint32_t>(std::stoul(m[1])),
+                 static_cast<std::uint32_t>(std::stoul(m[2])), m[3] == "i",
+                 static_cast<std::uint32_t>(std::lround(std::stod(m[4]) * 1000.0))});
         } else if (std::regex_search(line, other)) {
             decoded.otherModes.push_back(line);
         }

@@ -9,10 +9,6 @@
 #include "DisplayTable.h"
 #include "OverrideFile.h"
 #include "StartupChecks.h"
-#include "ZylCFArray.h"
-#include "ZylCFAtomicFile.h"
-#include "ZylCFBoolean.h"
-#include "ZylCFNumber.h"
 #include "ZylCFString.h"
 #include "fixtures/ModelFixtures.h"
 
@@ -75,8 +71,9 @@ protected:
     // The configuration of the block's display; null, with a failure, when it cannot be made.
     std::unique_ptr<Vantorix> Load(const CorpusBlock& block) {
         std::string error;
-        _services = StoredDisplayServices::Open(WriteCorpusDisplaySet(block.name, block.bytes, _folder),
-                                                model_fixtures::NoOverrides(), error);
+        _services =
+            StoredDisplayServices::Open(WriteCorpusDisplaySet(block.name, block.bytes, _folder),
+                                        model_fixtures::NoOverrides(), error);
         EXPECT_NE(_services, nullptr) << error;
         return _services ? model_fixtures::MakeConfiguration(*_services, 0) : nullptr;
     }
