@@ -75,10 +75,12 @@ constexpr std::uint8_t kHdmiVideoPresent = 0x20;
 constexpr std::uint8_t kHdmiImageSize = 0x18; // the byte's only bits that list no modes
 constexpr std::uint8_t kLengthMask = 0x1F;
 
-// A video capability data block (CTA-861, section 7.5.6): RGB quantization selectable, IT and CE
-// formats always underscanned.
-constexpr std::array<std::uint8_t, 3> kVideoCapability = {
-    0xE2, ZylEdidCta::kExtendedVideoCapability, 0x4A};
+// A video capability data block (CTA-861, section 7.5.6): its header, and its byte's RGB
+// quantization selectable bit and IT and CE scan bits for always underscanned or overscanned.
+constexpr std::uint8_t kVideoCapabilityHeader = 0xE2;
+constexpr std::uint8_t kQuantizationSelectable = 0x40;
+constexpr std::uint8_t kAlwaysUnderscanned = 0x0A;
+constexpr std::uint8_t kAlwaysOverscanned = 0x05;
 
 std::string describe(const DisplayResolution& entry) {
     std::array<char, 64> text{};
@@ -206,8 +208,8 @@ bool isHdmiVendorBlock(const DataBlock& data) {
 }
 
 // The data blocks of the display's CTA blocks that stay under the restriction, in order.
-std::vector<DataBlock> keptDataBlocks(const std::vector<Block>& own, std::int32_t restrict,
-                                      OwnModes& modes) {
+std::vector<DataBlock> keptDataBlocks(const std::vector<Block>& own, std::uint8_t support,
+                                      std::int32_t restrict, OwnModes& modes) {
     std::vector<DataBlock> kept;
     for (const Block& block : own) {
         for (DataBlock data : ZylEdidCta::DataBlocks(block)) {
@@ -236,14 +238,18 @@ std::vector<DataBlock> keptDataBlocks(const std::vector<Block>& own, std::int32_
         }
     }
     // CTA-861 asks every block for a video capability data block, which tells a source that it
-    // may send full-range RGB; a display that gives none gets one that says only what we know:
-    // computer formats are shown whole.
+    // may send full-range RGB; a display that gives none gets one that says only what its block
+    // says: formats shown whole or overscanned.
     const bool hasCapability = std::any_of(kept.begin(), kept.end(), [](const DataBlock& data) {
         return ZylEdidCta::ExtendedTag(data) == ZylEdidCta::kExtendedVideoCapability &&
                ZylEdidCta::Tag(data) == ZylEdidCta::kTagExtended;
     });
     if (!hasCapability) {
-        kept.emplace_back(kVideoCapability.begin(), kVideoCapability.end());
+        const bool underscan = (support & ZylEdidCta::kSupportUnderscan) != 0;
+        kept.push_back(
+            {kVideoCapabilityHeader, ZylEdidCta::kExtendedVideoCapability,
+             static_cast<std::uint8_t>(kQuantizationSelectable |
+                                       (underscan ? kAlwaysUnderscanned : kAlwaysOverscanned))});
     }
     return kept;
 }
@@ -432,7 +438,11 @@ LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
     const ZylEdidDesc::Dtd first = dtdOf(timings.front());
     std::copy(first.begin(), first.end(), slotOf(base, 0).begin());
     const std::vector<Block> own = ownCtaBlocks(config);
-    const std::vector<DataBlock> data = keptDataBlocks(own, modeRestrict, modes);
+    // Without the display's own, our blocks say what a computer monitor says: formats shown
+    // whole, not overscanned.
+    const std::uint8_t support =
+        own.empty() ? ZylEdidCta::kSupportUnderscan : ZylEdidCta::Support(own.front());
+    const std::vector<DataBlock> data = keptDataBlocks(own, support, modeRestrict, modes);
 
     // Base slots: the default, the display's serial number (or one more timing), name, range.
     auto next = timings.begin();
@@ -461,10 +471,6 @@ LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
     }
     std::copy(name.begin(), name.end(), slotOf(base, 2).begin());
 
-    // Without the display's own, our blocks say what a computer monitor says: formats shown
-    // whole, not overscanned.
-    const std::uint8_t support =
-        own.empty() ? ZylEdidCta::kSupportUnderscan : ZylEdidCta::Support(own.front());
     const std::span<const LinuxEdid::Timing> rest(next, timings.end());
     Extensions extensions = packExtensions(support, data, rest, LinuxEdid::kMaxBlocks - 1);
     // EDID 1.3 wants a block map in block 1 when more than one extension follows.

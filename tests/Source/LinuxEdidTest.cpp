@@ -162,15 +162,21 @@ std::vector<ListedDtd> Expected(const Vantorix& config) {
     return expected;
 }
 
+// The HDMI vendor block's fields before its latencies and the modes it lists: OUI, physical
+// address, colour depths, TMDS clock.
+constexpr std::size_t kHdmiVideoFields = 8;
+
 struct Display {
     const char* file;
     const char* what;
 };
 
-// A monitor with a CTA block carrying audio and an HDMI vendor block, a laptop panel, an
-// analogue CRT, and the sample set's digital monitor.
-constexpr std::array<Display, 4> kDisplays = {{
+// A monitor with a CTA block carrying audio and an HDMI vendor block, a television whose HDMI
+// vendor block lists 4K modes, a laptop panel, an analogue CRT, and the sample set's digital
+// monitor.
+constexpr std::array<Display, 5> kDisplays = {{
     {"dell-d1918h-hdmi.bin", "HDMI monitor with audio"},
+    {"philips-ftv-4k-tv.bin", "4K television listing HDMI VICs"},
     {"auo-b133hab-laptop-1080p.bin", "laptop panel"},
     {"sony-cpd-g220-crt.bin", "analogue CRT"},
     {"eizo-s2100-dvi.bin", "DVI monitor"},
@@ -251,7 +257,18 @@ TEST_F(LinuxEdidTest, CarriesEveryTakenTimingInOrderAndKeepsIdentityAudioAndVend
                 EXPECT_TRUE(std::equal(own.begin() + 8, own.begin() + 18, edid.bytes.begin() + 8));
                 for (const std::uint8_t tag : {ZylEdidCta::kTagAudio, ZylEdidCta::kTagVendor}) {
                     const std::vector<ZylEdidCta::DataBlock> kept = OwnDataBlocks(edid.bytes, tag);
-                    EXPECT_EQ(kept, OwnDataBlocks(own, tag));
+                    const std::vector<ZylEdidCta::DataBlock> given = OwnDataBlocks(own, tag);
+                    ASSERT_EQ(kept.size(), given.size());
+                    for (std::size_t i = 0; i < kept.size(); ++i) {
+                        // Only these resolutions: an HDMI block keeps all but the modes it lists.
+                        const bool hdmiModes = restrict == VtrRestrictClip &&
+                                               given[i].size() > kHdmiVideoFields &&
+                                               given[i][1] == 0x03 && given[i][2] == 0x0C;
+                        const std::size_t same = hdmiModes ? kHdmiVideoFields : given[i].size();
+                        EXPECT_TRUE(std::equal(given[i].begin() + 1, given[i].begin() + same,
+                                               kept[i].begin() + 1))
+                            << "data block " << i << " of tag " << int{tag};
+                    }
                 }
             }
         }
