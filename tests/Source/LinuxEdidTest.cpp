@@ -7,6 +7,7 @@
 #include "CorpusDisplaySet.h"
 #include "OverrideBase.h"
 #include "StartupChecks.h"
+#include "ZylCtaVideoCodes.h"
 #include "ZylEdidCta.h"
 #include "fixtures/ModelFixtures.h"
 
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -144,6 +146,20 @@ std::vector<ZylEdidCta::DataBlock> OwnDataBlocks(const std::vector<std::uint8_t>
     return found;
 }
 
+// The short video descriptors of every CTA-861 block.
+std::vector<std::uint8_t> KeptVideoDescriptors(const std::vector<std::uint8_t>& edid) {
+    std::vector<std::uint8_t> svds;
+    for (std::size_t i = 1; i < edid.size() / ZylEdid::kBlockSize; ++i) {
+        const auto block =
+            std::span(edid).subspan(i * ZylEdid::kBlockSize).first<ZylEdid::kBlockSize>();
+        if (ZylEdidCta::IsCta(block)) {
+            const std::vector<std::uint8_t> own = ZylEdidCta::ShortVideoDescriptors(block);
+            svds.insert(svds.end(), own.begin(), own.end());
+        }
+    }
+    return svds;
+}
+
 // The taken timings the EDID must list, in its order: the default resolution, then the others
 // in list order.
 std::vector<ListedDtd> Expected(const Vantorix& config) {
@@ -230,6 +246,7 @@ void TakeTimings(Vantorix& config, std::size_t count) {
 }
 
 TEST_F(LinuxEdidTest, CarriesEveryTakenTimingInOrderAndKeepsIdentityAudioAndVendorData) {
+    std::size_t keptInRange = 0; // the display's own modes that restriction 1 kept
     for (const Display& display : kDisplays) {
         const std::vector<std::uint8_t> own = ReadCorpus(display.file);
         const Decoded original = Decode(own, _folder);
@@ -252,6 +269,21 @@ TEST_F(LinuxEdidTest, CarriesEveryTakenTimingInOrderAndKeepsIdentityAudioAndVend
                 if (restrict == VtrRestrictClip) {
                     EXPECT_TRUE(ours.otherModes.empty()) << ours.otherModes.front();
                     EXPECT_EQ(edid.bytes[24] & 0x01, 0) << "continuous frequency still set";
+                } else if (restrict == VtrRestrictKeepDefault) {
+                    keptInRange += ours.otherModes.size();
+                    for (const std::uint8_t svd : KeptVideoDescriptors(edid.bytes)) {
+                        const std::optional<ZylEdidDesc> timing = ZylCtaVideoTiming(svd);
+                        EXPECT_TRUE(timing && config->_range.Contains(*timing))
+                            << "VIC " << int{svd} << " is outside the range";
+                    }
+                    for (const std::string& mode : ours.otherModes) {
+                        EXPECT_NE(
+                            std::find(original.otherModes.begin(), original.otherModes.end(), mode),
+                            original.otherModes.end())
+                            << "not the display's own: " << mode;
+                    }
+                } else {
+                    EXPECT_EQ(ours.otherModes, original.otherModes);
                 }
                 // Identity: vendor, product, serial number, week and year.
                 EXPECT_TRUE(std::equal(own.begin() + 8, own.begin() + 18, edid.bytes.begin() + 8));
@@ -273,6 +305,7 @@ TEST_F(LinuxEdidTest, CarriesEveryTakenTimingInOrderAndKeepsIdentityAudioAndVend
             }
         }
     }
+    EXPECT_GT(keptInRange, 0U) << "restriction 1 never kept a mode of the display's own";
 }
 
 // The sample's monitor has audio and an HDMI vendor block: the test above means something for it.
