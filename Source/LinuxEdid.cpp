@@ -4,6 +4,7 @@
 #include "ZylCFData.h"
 #include "ZylCFString.h"
 #include "ZylCtaVideoCodes.h"
+#include "ZylDmtModes.h"
 #include "ZylEdidCta.h"
 
 #include <algorithm>
@@ -152,10 +153,15 @@ public:
         return _restrict == VtrRestrictUnlimited ||
                (_restrict == VtrRestrictKeepDefault && _range.Contains(timing));
     }
-    // A mode listed by size and nominal refresh, measured as its GTF timing.
+    // A mode listed by size and nominal refresh, measured as the DMT mode it names, or as its
+    // GTF timing where DMT has none.
     [[nodiscard]] bool keepsListed(const ZylEdidListedMode& mode) {
         ZylEdidDesc timing;
-        timing.SetGtf(mode._width, mode._height, static_cast<float>(mode._freqV));
+        if (const std::optional<ZylEdidDesc> dmt = ZylDmtTiming(mode)) {
+            timing = *dmt;
+        } else {
+            timing.SetGtf(mode._width, mode._height, static_cast<float>(mode._freqV));
+        }
         const bool kept = keeps(timing);
         if (kept) {
             _kept.push_back(timing);
@@ -254,8 +260,9 @@ std::vector<DataBlock> keptDataBlocks(const std::vector<Block>& own, std::uint8_
     return kept;
 }
 
-// The range limits descriptor around every timing given, rounded outward with a margin (listed
-// modes are measured as GTF timings, which differ a little from the display's).
+// The range limits descriptor around every timing given, rounded outward with a margin (a listed
+// mode without a DMT mode is measured as its GTF timing, which differs a little from the
+// display's).
 ZylEdidDesc::Dtd rangeDescriptor(const std::vector<ZylEdidDesc>& timings, bool edid14,
                                  bool continuous) {
     float vMin = 1e9F;
