@@ -32,8 +32,9 @@ constexpr std::uint8_t kDigitalInput = 0x80;
 constexpr std::size_t kHSizeCm = 21;
 constexpr std::size_t kVSizeCm = 22;
 constexpr std::size_t kFeatures = 24;
-constexpr std::uint8_t kFeatureContinuous = 0x01; // continuous frequency / default GTF
-constexpr std::size_t kListedTimings = 35;        // established and standard timings: 35 to 53
+constexpr std::uint8_t kFeatureContinuous = 0x01;      // continuous frequency / default GTF
+constexpr std::uint8_t kFeaturePreferredTiming = 0x02; // the first detailed timing is preferred
+constexpr std::size_t kListedTimings = 35;             // established and standard timings: 35 to 53
 constexpr std::size_t kDescriptors = 54;
 constexpr std::size_t kDescriptorCount = 4;
 constexpr std::size_t kExtensionCount = 126;
@@ -340,6 +341,8 @@ Block baseBlock(const Vantorix& config, std::int32_t restrict, const ZylEdidDesc
     if (restrict != VtrRestrictClip && config.hasUsableEdid()) {
         base[kFeatures] |= own[kFeatures] & kFeatureContinuous;
     }
+    // The first slot holds the default resolution, the mode the display should start in.
+    base[kFeatures] |= kFeaturePreferredTiming;
     return base;
 }
 

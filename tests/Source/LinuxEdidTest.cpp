@@ -333,6 +333,27 @@ TEST_F(LinuxEdidTest, FortyTimingsAllFindRoomAtMostSixPerCtaBlockWithRightBlockC
     }
 }
 
+// A display whose EDID is not usable keeps the identity it reports, in an EDID 1.3 block whose
+// descriptors mean what they say.
+TEST_F(LinuxEdidTest, DisplayWithoutUsableEdidKeepsItsReportedIdentity) {
+    model_fixtures::LoadedDisplay display("crt-without-edid");
+    ASSERT_NE(display._config, nullptr);
+    ASSERT_FALSE(display->hasUsableEdid());
+    TakeTimings(*display, 7);
+    for (std::int32_t restrict = 0; restrict < kVtrRestrictCount; ++restrict) {
+        const LinuxEdid edid = buildLinuxEdid(*display, restrict);
+        ASSERT_FALSE(edid.bytes.empty());
+        EXPECT_EQ((edid.bytes[8] << 8) | edid.bytes[9], display->_vendorId);
+        EXPECT_EQ(edid.bytes[10] | (edid.bytes[11] << 8), display->_productId);
+        EXPECT_EQ(edid.bytes[18], 1);
+        EXPECT_EQ(edid.bytes[19], 3);
+        const Decoded ours = Decode(edid.bytes, _folder);
+        EXPECT_EQ(NewFailures(ours.failures, {}), std::vector<std::string>{}) << ours.text;
+        EXPECT_EQ(ours.dtds, Expected(*display));
+        EXPECT_TRUE(ours.otherModes.empty()) << ours.otherModes.front();
+    }
+}
+
 struct Limit {
     ZylEdidTimingLine h;
     ZylEdidTimingLine v;
