@@ -95,14 +95,19 @@ BlockSpan blockAt(std::span<const std::uint8_t> bytes, std::size_t index) {
     return bytes.subspan(index * ZylEdid::kBlockSize).first<ZylEdid::kBlockSize>();
 }
 
+// Where descriptor slot `slot` (0 to 3) starts.
+std::size_t slotOffset(std::size_t slot) {
+    return kDescriptors + (slot * ZylEdidDesc::kDtdSize);
+}
+
 std::span<std::uint8_t, ZylEdidDesc::kDtdSize> slotOf(Block& block, std::size_t slot) {
-    return std::span(block).subspan(kDescriptors + (slot * ZylEdidDesc::kDtdSize)).first<18>();
+    return std::span(block).subspan(slotOffset(slot)).first<ZylEdidDesc::kDtdSize>();
 }
 
 // The display descriptor of the block with this tag; empty when there is none.
 std::vector<std::uint8_t> displayDescriptor(BlockSpan block, std::uint8_t tag) {
     for (std::size_t slot = 0; slot < kDescriptorCount; ++slot) {
-        const auto d = block.subspan(kDescriptors + (slot * ZylEdidDesc::kDtdSize)).first<18>();
+        const auto d = block.subspan(slotOffset(slot)).first<ZylEdidDesc::kDtdSize>();
         if (d[0] == 0 && d[1] == 0 && d[2] == 0 && d[kDescriptorTag] == tag) {
             return {d.begin(), d.end()};
         }
