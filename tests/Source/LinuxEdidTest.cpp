@@ -231,16 +231,20 @@ protected:
 // growing, until `count` are taken (entries the range refuses are dropped on the way).
 void TakeTimings(Vantorix& config, std::size_t count) {
     config.clearResolutions();
-    const std::uint32_t height =
+    // The display's own height first; a display whose range does not take that at its default
+    // refresh gets 768 lines.
+    const std::uint32_t preferred =
         config._edid._preferred.IsValid() ? config._edid._preferred._v._active : 768;
-    for (std::uint32_t width = 640; takenTimings(config).size() < count && width < 8192;
-         width += 8) {
-        auto entry = std::make_unique<DisplayResolution>(config._range, width, height);
-        entry->setType(VtrFreqTypeMANUAL);
-        entry->setFreqV(config._range._defaultFreqV);
-        entry->recompute(true);
-        if (!entry->_invalid) {
-            config.addResolution(std::move(entry));
+    for (const std::uint32_t height : {preferred, 768U}) {
+        for (std::uint32_t width = 640; takenTimings(config).size() < count && width < 8192;
+             width += 8) {
+            auto entry = std::make_unique<DisplayResolution>(config._range, width, height);
+            entry->setType(VtrFreqTypeMANUAL);
+            entry->setFreqV(config._range._defaultFreqV);
+            entry->recompute(true);
+            if (!entry->_invalid) {
+                config.addResolution(std::move(entry));
+            }
         }
     }
 }
@@ -351,6 +355,23 @@ TEST_F(LinuxEdidTest, DisplayWithoutUsableEdidKeepsItsReportedIdentity) {
         EXPECT_EQ(NewFailures(ours.failures, {}), std::vector<std::string>{}) << ours.text;
         EXPECT_EQ(ours.dtds, Expected(*display));
         EXPECT_TRUE(ours.otherModes.empty()) << ours.otherModes.front();
+    }
+}
+
+// A display whose own CTA block is broken (a data block's length runs past its data area, which
+// makes edid-decode abort on it): what we keep of it still makes an EDID that decodes.
+TEST_F(LinuxEdidTest, BrokenOwnExtensionStillGivesAnEdidThatDecodes) {
+    const std::vector<std::uint8_t> own = ReadCorpus("rpi-issue3218-bad-cta-length.bin");
+    const std::unique_ptr<Vantorix> config = Load("broken", own);
+    ASSERT_NE(config, nullptr);
+    TakeTimings(*config, 7);
+    ASSERT_EQ(takenTimings(*config).size(), 7U);
+    for (std::int32_t restrict = 0; restrict < kVtrRestrictCount; ++restrict) {
+        const LinuxEdid edid = buildLinuxEdid(*config, restrict);
+        ASSERT_FALSE(edid.bytes.empty());
+        const Decoded ours = Decode(edid.bytes, _folder);
+        EXPECT_NE(ours.text.find("EDID conformity"), std::string::npos) << ours.text;
+        EXPECT_EQ(ours.dtds, Expected(*config));
     }
 }
 
