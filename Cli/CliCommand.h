@@ -28,6 +28,7 @@ extern const CliCommand kGtfCommand;
 extern const CliCommand kDisplaysCommand;
 extern const CliCommand kPatternCommand;
 extern const CliCommand kOverrideCommand;
+extern const CliCommand kLinuxEdidCommand;
 extern const CliCommand kInstallCommand;
 extern const CliCommand kRemoveCommand;
 extern const CliCommand kRemoveAllCommand;

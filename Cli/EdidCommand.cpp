@@ -5,7 +5,9 @@
 #include "CliText.h"
 #include "EdidIdentity.h"
 #include "EdidInput.h"
+#include "ZylCtaVideoCodes.h"
 #include "ZylEdid.h"
+#include "ZylEdidCta.h"
 
 #include <iostream>
 #include <string>
@@ -27,6 +29,73 @@ std::vector<ZylEdidListedMode> ListedModes(const ZylEdid& edid) {
     const std::vector<ZylEdidListedMode> standard = ZylEdid::StandardTimings(edid._edidSrc);
     modes.insert(modes.end(), standard.begin(), standard.end());
     return modes;
+}
+
+// The CTA-861 extension blocks among the input's whole blocks after the base block, with their
+// numbers (the base block is 0).
+std::vector<std::pair<std::size_t, ZylEdidCta::BlockSpan>>
+CtaBlocks(std::span<const std::uint8_t> bytes) {
+    std::vector<std::pair<std::size_t, ZylEdidCta::BlockSpan>> blocks;
+    for (std::size_t i = 1; i < bytes.size() / ZylEdid::kBlockSize; ++i) {
+        const auto block = bytes.subspan(i * ZylEdid::kBlockSize).first<ZylEdid::kBlockSize>();
+        if (ZylEdidCta::IsCta(block)) {
+            blocks.emplace_back(i, block);
+        }
+    }
+    return blocks;
+}
+
+// A short video descriptor's code, whether it is native, and its timing.
+struct VideoDescriptor {
+    std::uint8_t vic;
+    bool native;
+    std::optional<ZylEdidDesc> timing;
+};
+
+std::vector<VideoDescriptor> VideoDescriptors(ZylEdidCta::BlockSpan block) {
+    std::vector<VideoDescriptor> descriptors;
+    for (const std::uint8_t svd : ZylEdidCta::ShortVideoDescriptors(block)) {
+        const std::uint8_t vic = ZylCtaVideoCode(svd);
+        descriptors.push_back({vic, vic != svd, ZylCtaVideoTiming(svd)});
+    }
+    return descriptors;
+}
+
+nlohmann::ordered_json JsonCta(std::span<const std::uint8_t> bytes) {
+    nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
+    for (const auto& [index, block] : CtaBlocks(bytes)) {
+        nlohmann::ordered_json detailed = nlohmann::ordered_json::array();
+        for (const ZylEdidDesc& timing : ZylEdidCta::DetailedTimings(block)) {
+            detailed.push_back(JsonTiming(timing));
+        }
+        nlohmann::ordered_json video = nlohmann::ordered_json::array();
+        for (const VideoDescriptor& d : VideoDescriptors(block)) {
+            video.push_back({{"vic", d.vic},
+                             {"native", d.native},
+                             {"timing", d.timing ? JsonTiming(*d.timing) : nullptr}});
+        }
+        blocks.push_back({{"block", index}, {"detailed", detailed}, {"video", video}});
+    }
+    return blocks;
+}
+
+void PrintCta(std::span<const std::uint8_t> bytes) {
+    for (const auto& [index, block] : CtaBlocks(bytes)) {
+        std::cout << CliFormat("CTA-861 block %zu:\n", index) << "  Detailed timings:\n";
+        for (const ZylEdidDesc& timing : ZylEdidCta::DetailedTimings(block)) {
+            std::cout << TextTiming(timing, "    ");
+        }
+        std::cout << "  Short video descriptors:\n";
+        for (const VideoDescriptor& d : VideoDescriptors(block)) {
+            std::cout << CliFormat("    VIC %u%s", d.vic, d.native ? " (native)" : "");
+            if (d.timing) {
+                std::cout << CliFormat(": %ux%u%s at %.3f Hz", d.timing->_h._active,
+                                       d.timing->_v._active, d.timing->IsInterlaced() ? "i" : "",
+                                       static_cast<double>(d.timing->FreqV()));
+            }
+            std::cout << '\n';
+        }
+    }
 }
 
 template <typename Value> nlohmann::ordered_json JsonOptional(const std::optional<Value>& value) {
@@ -52,10 +121,12 @@ nlohmann::ordered_json JsonInvalid() {
             {"range", nullptr},
             {"preferred", nullptr},
             {"detailed", nlohmann::ordered_json::array()},
-            {"modes", nlohmann::ordered_json::array()}};
+            {"modes", nlohmann::ordered_json::array()},
+            {"cta", nlohmann::ordered_json::array()}};
 }
 
-nlohmann::ordered_json JsonValid(const ZylEdid& edid, const EdidIdentity& identity) {
+nlohmann::ordered_json JsonValid(const ZylEdid& edid, const EdidIdentity& identity,
+                                 std::span<const std::uint8_t> bytes) {
     nlohmann::ordered_json detailed = nlohmann::ordered_json::array();
     for (const ZylEdidDesc& timing : DetailedTimings(edid)) {
         detailed.push_back(JsonTiming(timing));
@@ -81,7 +152,8 @@ nlohmann::ordered_json JsonValid(const ZylEdid& edid, const EdidIdentity& identi
             {"range", JsonRange(edid)},
             {"preferred", edid._preferred.IsValid() ? JsonTiming(edid._preferred) : nullptr},
             {"detailed", detailed},
-            {"modes", modes}};
+            {"modes", modes},
+            {"cta", JsonCta(bytes)}};
 }
 
 std::string TextIdentity(const EdidIdentity& identity, std::size_t extensionsRead) {
@@ -104,7 +176,7 @@ std::string TextIdentity(const EdidIdentity& identity, std::size_t extensionsRea
         text += CliFormat("Made in: %d\n", identity.year.value_or(0));
     }
     if (identity.extensions > 0) {
-        text += CliFormat("Extension blocks: %d follow%s (not decoded here)", identity.extensions,
+        text += CliFormat("Extension blocks: %d follow%s (CTA-861 ones below)", identity.extensions,
                           identity.extensions == 1 ? "s" : "");
         if (extensionsRead < static_cast<std::size_t>(identity.extensions)) {
             text += CliFormat("; the input holds %zu of them", extensionsRead);
@@ -114,7 +186,9 @@ std::string TextIdentity(const EdidIdentity& identity, std::size_t extensionsRea
     return text;
 }
 
-void PrintText(const ZylEdid& edid, const EdidIdentity& identity, std::size_t extensionsRead) {
+void PrintText(const ZylEdid& edid, const EdidIdentity& identity,
+               std::span<const std::uint8_t> bytes) {
+    const std::size_t extensionsRead = bytes.size() / ZylEdid::kBlockSize - 1;
     std::cout << CliFormat("Display: %s, vendor %u (0x%04x), model %u (0x%04x), %s input\n",
                            edid._vendorName.data(), edid._vendorId, edid._vendorId, edid._modelId,
                            edid._modelId, edid._isDigital ? "digital" : "analogue")
@@ -130,6 +204,7 @@ void PrintText(const ZylEdid& edid, const EdidIdentity& identity, std::size_t ex
     for (const ZylEdidListedMode& mode : ListedModes(edid)) {
         std::cout << CliFormat("  %ux%u at %u Hz\n", mode._width, mode._height, mode._freqV);
     }
+    PrintCta(bytes);
 }
 
 int RunEdid(const CliArguments& arguments) {
@@ -151,11 +226,10 @@ int RunEdid(const CliArguments& arguments) {
         throw CliError("invalid EDID block: the header or the checksum is wrong");
     }
     const EdidIdentity identity = EdidIdentity::FromBlock(edid._edidSrc);
-    const std::size_t extensionsRead = bytes.size() / ZylEdid::kBlockSize - 1;
     if (arguments.json) {
-        CliPrintJson(JsonValid(edid, identity));
+        CliPrintJson(JsonValid(edid, identity, bytes));
     } else {
-        PrintText(edid, identity, extensionsRead);
+        PrintText(edid, identity, bytes);
     }
     return 0;
 }
@@ -169,6 +243,7 @@ const CliCommand kEdidCommand = {
     "dump (plain, with 0x prefixes, xxd's lines or edid-decode's hex block): identity, name,\n"
     "serial, manufacture date, extension blocks, input, aspect ratio, the range with its\n"
     "defaults, the preferred timing, the detailed timings in slot order and the listed modes\n"
-    "(established, then standard). An invalid block is an error (exit status 1).",
+    "(established, then standard), then the detailed timings and short video descriptors of\n"
+    "each CTA-861 extension block. An invalid block is an error (exit status 1).",
     {},
     RunEdid};

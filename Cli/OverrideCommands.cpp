@@ -3,17 +3,14 @@
 
 #include "CliCommand.h"
 #include "CliDisplaySet.h"
-#include "DisplayTable.h"
+#include "CliSelectedDisplay.h"
 #include "InstallClient.h"
 #include "OverrideFile.h"
-#include "OverrideFilePath.h"
 #include "StartupChecks.h"
 #include "ZylLocalizedString.h"
 
 #include <array>
-#include <charconv>
 #include <iostream>
-#include <optional>
 #include <string>
 
 namespace {
@@ -26,89 +23,6 @@ void RequireOptionsOnly(std::string_view command, const CliArguments& arguments)
     }
     arguments.rejectPositional();
 }
-
-// The index in the display list of --display N, which counts from 1 as the titles do.
-std::optional<int> DisplayIndex(const CliArguments& arguments) {
-    const std::optional<std::string_view> value = arguments.value("--display");
-    if (!value) {
-        return std::nullopt;
-    }
-    int number = 0;
-    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), number);
-    if (error != std::errc() || end != value->data() + value->size() || number < 1) {
-        throw CliError("N must be a display's number from 1, not '" + std::string(*value) + "'");
-    }
-    return number - 1;
-}
-
-// The display set, its table after the start-up checks, and the chosen display's configuration:
-// the one named by --display, or the first with a configuration, as the window selects it.
-class SelectedDisplay {
-public:
-    SelectedDisplay(const CliArguments& arguments, CliPurpose purpose)
-        : _services(CliOpenDisplayServices(arguments.value("--displays"), purpose)),
-          _table(ChecksFirst(*_services, purpose)) {
-        const int count = _table.displayCount();
-        if (const std::optional<int> index = DisplayIndex(arguments)) {
-            _index = *index;
-            if (_index >= count) {
-                throw CliError("there is no display " + std::to_string(_index + 1) +
-                               ": the set has " + std::to_string(count));
-            }
-            _configuration = _table.configurationAt(_index);
-        } else {
-            for (_index = 0; _index < count && _configuration == nullptr; ++_index) {
-                _configuration = _table.configurationAt(_index);
-            }
-            --_index;
-        }
-        if (_configuration == nullptr) {
-            throw CliError(count == 0 ? std::string("the display set has no display")
-                                      : "display " + std::to_string(_index + 1) +
-                                            " gave no usable identity");
-        }
-    }
-
-    [[nodiscard]] std::string title() { return _table.displayMenuTitle(_index); }
-    [[nodiscard]] Vantorix& configuration() const { return *_configuration; }
-
-    // The display's title and its override file, one line.
-    [[nodiscard]] std::string fileLine() {
-        return title() + ": " +
-               OverrideFilePath(VANTORIX_OVERRIDES_DIR, _configuration->_vendorId,
-                                _configuration->_productId) +
-               "\n";
-    }
-
-    [[noreturn]] void failNothingToInstall() {
-        throw CliError(title() + " has nothing to install: no enabled, valid resolution");
-    }
-
-    // Throws unless the configuration may be edited and installed.
-    void requireEditable() {
-        if (!InstallAllowed()) {
-            throw CliError("installing is not allowed here (see the start-up check above)");
-        }
-        if (!_configuration->isEditable()) {
-            throw CliError(title() + " does not identify itself, so it cannot be given settings");
-        }
-    }
-
-private:
-    static DisplayServices& ChecksFirst(DisplayServices& services, CliPurpose purpose) {
-        if (purpose == CliPurpose::kChanges) {
-            CliRunStartupChecks();
-        } else {
-            CliSkipStartupChecks();
-        }
-        return services;
-    }
-
-    std::unique_ptr<DisplayServices> _services;
-    DisplayTable _table;
-    int _index = 0;
-    Vantorix* _configuration = nullptr;
-};
 
 // The outcome of a command as the window's panel tells it.
 int Report(bool succeeded, std::string_view doneKey, std::string_view failedKey,

@@ -4,6 +4,7 @@
 #include "CliCommand.h"
 #include "CliGuiApplication.h"
 #include "CliJson.h"
+#include "CliOutput.h"
 #include "TestPattern.h"
 #include "VtrQtCanvas.h"
 
@@ -14,7 +15,6 @@
 
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -58,24 +58,6 @@ int ParseSize(std::string_view text, const char* what) {
     return value;
 }
 
-// "-" names standard output.
-void WriteOutput(std::string_view file, const QByteArray& bytes) {
-    if (file == "-") {
-        std::cout.write(bytes.constData(), bytes.size());
-        std::cout.flush();
-        if (!std::cout) {
-            throw CliError("cannot write the image to standard output");
-        }
-        return;
-    }
-    std::ofstream out{std::string(file), std::ios::binary | std::ios::trunc};
-    out.write(bytes.constData(), bytes.size());
-    out.close();
-    if (!out) {
-        throw CliError("cannot write '" + std::string(file) + "'");
-    }
-}
-
 int RunPattern(const CliArguments& arguments) {
     int frame = 0;
     if (const auto value = arguments.value("--frame")) {
@@ -115,7 +97,8 @@ int RunPattern(const CliArguments& arguments) {
     if (!image.save(&buffer, "PNG")) {
         throw CliError("cannot encode the image as PNG");
     }
-    WriteOutput(file, png);
+    CliWriteOutput(file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+                   "the image");
     if (file == "-") {
         return 0;
     }

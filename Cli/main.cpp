@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr std::array<const CliCommand*, 8> kCommands = {
-    &kEdidCommand,    &kGtfCommand,    &kDisplaysCommand,  &kOverrideCommand,
+constexpr std::array<const CliCommand*, 9> kCommands = {
+    &kEdidCommand,    &kGtfCommand,    &kDisplaysCommand,  &kOverrideCommand, &kLinuxEdidCommand,
     &kInstallCommand, &kRemoveCommand, &kRemoveAllCommand, &kPatternCommand};
 
 const CliCommand* FindCommand(std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include "DisplayResolutionBytes.h"
 #include "InstallClient.h"
+#include "OverrideBase.h"
 #include "ZylCFArray.h"
 #include "ZylCFBoolean.h"
 #include "ZylCFNumber.h"
@@ -40,17 +41,6 @@ constexpr std::int32_t kEdidNotTrusted = 3;
 // products must also keep the system's flags.
 constexpr std::uint32_t kSpecialVendor = 0x610;
 constexpr std::array<std::uint32_t, 2> kSpecialProducts = {0x000B0000, 0x00009D08};
-
-// Video input bytes of displays without an EDID.
-constexpr std::uint8_t kInputDigital = 0x98;
-constexpr std::uint8_t kInputAnalog = 0x18;
-constexpr std::size_t kEdidInputOffset = 20;
-
-// Width and height of the built EDID's image without a display block, centimetres.
-constexpr std::uint32_t kTemplateWidthCm = 32;
-
-// The default resolution prefers the widest entry up to this width.
-constexpr std::uint32_t kDefaultMaxWidth = 1056;
 
 constexpr std::size_t kDefaultRecordSize = 12;
 constexpr std::size_t kScaledRecordSize = 12;
@@ -312,16 +302,12 @@ ZylCFDictionary buildOverride(const Vantorix& config, std::int32_t modeRestrict)
     top.Set("DisplayProductID", config._info.Get("DisplayProductID"));
     top.Set("DisplayProductName", productName(config));
 
-    std::uint8_t input = config._isDigital ? kInputDigital : kInputAnalog;
-    if (usableEdid) {
-        input = config._edid._edidSrc[kEdidInputOffset];
-    }
+    const std::uint8_t input = overrideInputByte(config);
 
     TimingRange range;
-    const DisplayResolution* chosen = nullptr;
     for (std::size_t i = 0; i < config.resolutionCount(); ++i) {
         const DisplayResolution& entry = *config.resolutionAt(i);
-        if (!entry._disabled && !entry._invalid) {
+        if (isTaken(entry)) {
             if (entry.type() == VtrFreqTypeSCALED) {
                 std::array<std::uint8_t, kScaledRecordSize> size{};
                 WriteBigEndian32(size, 0, entry._width);
@@ -333,32 +319,20 @@ ZylCFDictionary buildOverride(const Vantorix& config, std::int32_t modeRestrict)
                 entry._desc.ToDtd(dtd);
                 descriptors.Append(dataOf(dtd));
                 range.add(entry._desc);
-                if (chosen == nullptr ||
-                    (entry._width > chosen->_width && entry._width <= kDefaultMaxWidth)) {
-                    chosen = &entry;
-                }
             }
         }
         DisplayResolution::Record record{};
         entry.toRecord(record);
         records.Append(dataOf(record));
     }
+    const DisplayResolution* chosen = chooseDefault(takenTimings(config));
     if (chosen == nullptr) {
         return {};
     }
 
     ZylEdidDesc::Dtd chosenDtd{};
     chosen->_desc.ToDtd(chosenDtd);
-    ZylEdid::Block edid{};
-    if (usableEdid) {
-        (void)config._edid.BuildEdid(edid, chosenDtd, input, 0, 0);
-    } else {
-        ZylEdid source;
-        source.Parse(ZylEdid::TemplateBlock());
-        source.StripIdentity();
-        (void)source.BuildEdid(edid, chosenDtd, input, kTemplateWidthCm,
-                               config._range.HeightForWidth(kTemplateWidthCm));
-    }
+    const ZylEdid::Block edid = buildBaseEdid(config, chosenDtd);
     if (!isSpecialVendor(config)) {
         top.Set("IODisplayEDID", dataOf(edid));
     }

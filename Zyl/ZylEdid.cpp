@@ -139,7 +139,8 @@ std::uint32_t StandardHeight(std::uint32_t width, std::uint32_t aspectCode, bool
     }
 }
 
-template <typename Fn> void ForEachStandard(BlockSpan block, Fn&& add) {
+// Calls add(mode, slot) for every used standard timing slot.
+template <typename Fn> void ForEachStandardSlot(BlockSpan block, Fn&& add) {
     const bool sixteenTen = block[kVersion] > 1 || (block[kVersion] == 1 && block[kRevision] >= 3);
     for (std::size_t i = 0; i < kStandardTimingCount; ++i) {
         const std::uint8_t first = block[kStandardTimings + (2 * i)];
@@ -149,8 +150,14 @@ template <typename Fn> void ForEachStandard(BlockSpan block, Fn&& add) {
         }
         const std::uint32_t width = (first + kStandardWidthOffset) * kStandardWidthStep;
         add(ZylEdidListedMode{width, StandardHeight(width, second >> 6U, sixteenTen),
-                              (second & kStandardRefreshMask) + kStandardRefreshOffset});
+                              (second & kStandardRefreshMask) + kStandardRefreshOffset},
+            i);
     }
+}
+
+template <typename Fn> void ForEachStandard(BlockSpan block, Fn&& add) {
+    ForEachStandardSlot(block,
+                        [&add](const ZylEdidListedMode& mode, std::size_t /*slot*/) { add(mode); });
 }
 
 DescriptorSpan DescriptorAt(BlockSpan block, std::size_t slot) {
@@ -334,6 +341,24 @@ std::vector<ZylEdidListedMode> ZylEdid::StandardTimings(BlockSpan block) {
     return modes;
 }
 
+void ZylEdid::CopyListedTimings(BlockSpan block, std::span<std::uint8_t, kBlockSize> out,
+                                const std::function<bool(const ZylEdidListedMode&)>& keep) {
+    std::fill(out.begin() + kEstablishedTimings, out.begin() + kStandardTimings, 0);
+    for (const EstablishedTiming& timing : kEstablished) {
+        const auto bit = static_cast<std::uint8_t>(1U << timing._bit);
+        if ((block[timing._byte] & bit) != 0 && keep(timing._mode)) {
+            out[timing._byte] |= bit;
+        }
+    }
+    std::fill(out.begin() + kStandardTimings, out.begin() + kDescriptors, kStandardUnused);
+    ForEachStandardSlot(block, [&](const ZylEdidListedMode& mode, std::size_t slot) {
+        if (keep(mode)) {
+            const auto at = static_cast<std::ptrdiff_t>(kStandardTimings + (2 * slot));
+            std::copy_n(block.begin() + at, 2, out.begin() + at);
+        }
+    });
+}
+
 std::vector<ZylEdidDesc> ZylEdid::DetailedTimings(BlockSpan block) {
     std::vector<ZylEdidDesc> timings;
     ForEachDescriptor(
@@ -422,6 +447,10 @@ bool ZylEdid::BuildEdid(std::span<std::uint8_t, kBlockSize> out,
     }
     out[kChecksum] = ChecksumFor(out);
     return true;
+}
+
+std::uint8_t ZylEdid::Checksum(BlockSpan block) {
+    return ChecksumFor(block);
 }
 
 ZylEdid::Block ZylEdid::TemplateBlock() {

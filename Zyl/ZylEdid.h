@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +56,13 @@ public:
     [[nodiscard]] static std::vector<ZylEdidListedMode>
     StandardTimings(std::span<const std::uint8_t, kBlockSize> block);
 
+    // Writes into out the established and standard timings of block that keep accepts; the
+    // others, and established bits we do not decode, are cleared (a cleared standard timing
+    // reads 01 01, unused).
+    static void CopyListedTimings(std::span<const std::uint8_t, kBlockSize> block,
+                                  std::span<std::uint8_t, kBlockSize> out,
+                                  const std::function<bool(const ZylEdidListedMode&)>& keep);
+
     // The descriptor slots that hold detailed timings, decoded in slot order; a slot without a
     // usable timing (zero clock, filler, sync beyond the blanking) gives a cleared timing.
     [[nodiscard]] static std::vector<ZylEdidDesc>
@@ -76,6 +84,10 @@ public:
                                  std::span<const std::uint8_t, ZylEdidDesc::kDtdSize> dtd,
                                  std::uint8_t videoInput, std::uint32_t hCm,
                                  std::uint32_t vCm) const;
+
+    // The byte that makes the sum of a 128-byte block 0 modulo 256: the checksum of a base block
+    // and of every extension block.
+    [[nodiscard]] static std::uint8_t Checksum(std::span<const std::uint8_t, kBlockSize> block);
 
     // The built-in block for displays that report none: after StripIdentity it is a plain
     // analogue 32 x 24 cm display without any timing.

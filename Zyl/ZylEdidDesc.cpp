@@ -215,6 +215,32 @@ void ZylEdidDesc::ToDtd(std::span<std::uint8_t, kDtdSize> out) const {
     out[kDtdFlags] = _extra._timingFlags;
 }
 
+std::string_view ZylEdidDesc::DtdLimit() const {
+    // Readers of EDID take a detailed timing below 10 MHz for a broken one.
+    constexpr std::uint32_t kLowestClockHz = 10'000'000;
+    if (_pClock < kLowestClockHz) {
+        return "its pixel clock is under the 10 MHz that readers of detailed timings accept";
+    }
+    if ((std::uint64_t{_pClock} + kClockRoundUpHz) / kClockStepHz > kDtdMaxClockField) {
+        return "its pixel clock is over the 655.20 MHz a detailed timing holds";
+    }
+    // A descriptor holds one field of an interlaced timing.
+    const std::uint32_t fieldShift = IsInterlaced() ? 1U : 0U;
+    const std::uint64_t hBlank = std::uint64_t{_h._fp} + _h._sync + _h._bp;
+    const std::uint64_t vBlank = (std::uint64_t{_v._fp} + _v._sync + _v._bp) >> fieldShift;
+    if (_h._active > kDtdMax12Bit || (_v._active >> fieldShift) > kDtdMax12Bit) {
+        return "its active part is over the 4088 a detailed timing holds";
+    }
+    if (hBlank > kDtdMax12Bit || vBlank > kDtdMax12Bit) {
+        return "its blanking is over the 4088 a detailed timing holds";
+    }
+    if (_h._fp > kDtdMax10Bit || _h._sync > kDtdMax10Bit || (_v._fp >> fieldShift) > kDtdMax6Bit ||
+        (_v._sync >> fieldShift) > kDtdMax6Bit) {
+        return "a porch or sync is over its field of a detailed timing (1016 pixels, 63 lines)";
+    }
+    return {};
+}
+
 ZylEdidDesc::GtfResult ZylEdidDesc::SetGtf(std::uint32_t width, std::uint32_t height,
                                            float refresh) {
     // Values marked (single) are computed in double and rounded to float once, at the end.

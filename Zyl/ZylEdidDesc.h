@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 struct ZylEdidDesc {
     // Size of an EDID detailed timing descriptor.
@@ -52,6 +53,12 @@ struct ZylEdidDesc {
     // Encodes the timing as a detailed timing, clamping every value into its field. Borders are
     // written as 0; an interlaced timing's vertical values are halved into field lines.
     void ToDtd(std::span<std::uint8_t, kDtdSize> out) const;
+
+    // Why a detailed timing cannot carry this timing as it is: its clock under 10 MHz (taken for
+    // a broken descriptor) or over 655.20 MHz, an active or
+    // blanking part over 4088, a horizontal porch or sync over 1016 pixels or a vertical one
+    // over 63 lines (of one field); empty when a detailed timing holds it as it is.
+    [[nodiscard]] std::string_view DtdLimit() const;
 
     // The GTF timing for the size and refresh (Hz). Touches lines, clock and valid flag only.
     GtfResult SetGtf(std::uint32_t width, std::uint32_t height, float refresh);

@@ -154,9 +154,10 @@ TEST(CliEdidInput, TextSaysHowManyExtensionBlocksFollow) {
     const fs::path file = fs::path(VANTORIX_EDID_CORPUS_DIR) / "boe-18.5-monitor-hdmi-cta.bin";
     const std::string bytes = readFile(file);
     const std::vector<std::pair<std::string, const char*>> cases = {
-        {bytes, "Extension blocks: 1 follows (not decoded here)\n"},
-        {bytes.substr(0, 128), "Extension blocks: 1 follows (not decoded here); the input holds 0 "
-                               "of them\n"},
+        {bytes, "Extension blocks: 1 follows (CTA-861 ones below)\n"},
+        {bytes.substr(0, 128),
+         "Extension blocks: 1 follows (CTA-861 ones below); the input holds 0 "
+         "of them\n"},
     };
     for (const auto& [input, text] : cases) {
         const ToolOutcome outcome = runCli({"edid", "-"}, input);

@@ -186,6 +186,8 @@ std::optional<ZylCFDictionary> DisplayEntry(const SampleDisplay& sample,
             Put(info, "IODisplayIsDigital", ZylCFBoolean::True());
         }
         Put(info, "IODisplayEDID", file);
+        // Every block the display gives, as the Linux provider reads them from sysfs.
+        Put(info, "VtrEDIDBlocks", file);
         const std::vector<ZylEdidDesc> timings =
             ZylEdid::DetailedTimings(file.Bytes().first<ZylEdid::kBlockSize>());
         for (const EdidMode& edidMode : sample._edidModes) {

@@ -4,14 +4,11 @@
 
 #include "Vantorix.h"
 
+#include "CorpusDisplaySet.h"
 #include "DisplayResolution.h"
 #include "DisplayTable.h"
 #include "OverrideFile.h"
 #include "StartupChecks.h"
-#include "ZylCFArray.h"
-#include "ZylCFAtomicFile.h"
-#include "ZylCFBoolean.h"
-#include "ZylCFNumber.h"
 #include "ZylCFString.h"
 #include "fixtures/ModelFixtures.h"
 
@@ -59,28 +56,6 @@ std::vector<CorpusBlock> Corpus() {
     return blocks;
 }
 
-// A display set of one display that shows the block's base block, as a system shows a display:
-// identity from the block, the name as a plain string.
-std::string WriteDisplaySet(const CorpusBlock& block, const fs::path& folder) {
-    const std::vector<std::uint8_t>& b = block.bytes;
-    ZylCFDictionary info = ZylCFDictionary::Create();
-    info.Set("DisplayVendorID", ZylCFNumber(std::int32_t{(b[8] << 8) | b[9]}));
-    info.Set("DisplayProductID", ZylCFNumber(std::int32_t{b[10] | (b[11] << 8)}));
-    info.Set("DisplayProductName", ZylCFString(block.name));
-    info.Set("IODisplayIsDigital", ZylCFBoolean::Of((b[20] & 0x80) != 0));
-    info.Set("IODisplayEDID", ZylCFData(b.data(), ZylEdid::kBlockSize));
-    ZylCFDictionary display = ZylCFDictionary::Create();
-    display.Set("Info", info);
-    display.Set("Framebuffer", ZylCFDictionary::Create());
-    ZylCFArray displays = ZylCFArray::Create();
-    displays.Append(display);
-    ZylCFDictionary set = ZylCFDictionary::Create();
-    set.Set("Displays", displays);
-    std::string path = (folder / (block.name + ".plist")).string();
-    EXPECT_TRUE(ZylCFWriteFileAtomically(path, set.ToXml().Bytes()));
-    return path;
-}
-
 class VantorixCorpusTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,8 +71,9 @@ protected:
     // The configuration of the block's display; null, with a failure, when it cannot be made.
     std::unique_ptr<Vantorix> Load(const CorpusBlock& block) {
         std::string error;
-        _services = StoredDisplayServices::Open(WriteDisplaySet(block, _folder),
-                                                model_fixtures::NoOverrides(), error);
+        _services =
+            StoredDisplayServices::Open(WriteCorpusDisplaySet(block.name, block.bytes, _folder),
+                                        model_fixtures::NoOverrides(), error);
         EXPECT_NE(_services, nullptr) << error;
         return _services ? model_fixtures::MakeConfiguration(*_services, 0) : nullptr;
     }
