@@ -264,12 +264,12 @@ void CheckThisOut::dcNotifySelDetails() {
 void CheckThisOut::dcNotifySelDelete() {
     malNenEndEdit();
     if (isValid()) {
-        // From the last row to the first, so that each row still names its entry when it goes.
-        std::vector<int> rows = _view.selectedRows(VtrOutlet::_nsResTable);
-        std::sort(rows.rbegin(), rows.rend());
-        for (const int row : rows) {
-            _display->removeResolution(entryAt(row));
+        // All at once: the list is checked against the range once, not once per row.
+        std::vector<const DisplayResolution*> entries;
+        for (const int row : _view.selectedRows(VtrOutlet::_nsResTable)) {
+            entries.push_back(entryAt(row));
         }
+        _display->removeResolutions(entries);
     }
     _view.clearSelection(VtrOutlet::_nsResTable);
     dcNotifyResSetup();
