@@ -89,6 +89,7 @@ void CheckThisOut::dcNotifyResSetup() {
     if (_display != nullptr) {
         _display->sortResolutions();
     }
+    showLinuxEdid();
 }
 
 void CheckThisOut::dcNotifyListChange() {
@@ -173,6 +174,7 @@ void CheckThisOut::setObjectValue(const std::string& column, int row, bool check
     DisplayResolution* entry = entryAt(row);
     if (entry != nullptr && !column.empty() && column.front() == 'e') {
         entry->setDisabled(!checked);
+        showLinuxEdid();
     }
 }
 
@@ -301,6 +303,7 @@ void CheckThisOut::dcNotifyKeepRadio() {
     }
     const int cell = _view.selectedRadioCell(VtrOutlet::_nsKeepSystemRadio);
     _display->_modeRestrict = cell == 1 || cell == 2 ? cell : 0;
+    showLinuxEdid();
 }
 
 void CheckThisOut::setRangeValue(VtrOutlet field, float ZylEdidRange::*value, float hertzPerUnit,
