@@ -120,7 +120,8 @@ std::string ctaProblem(BlockSpan block, std::size_t index, std::vector<std::size
     if (d == 0) {
         return {};
     }
-    if (d < kCtaDataStart || d >= kChecksum) {
+    // Data blocks may fill the block up to its checksum, leaving no room for a timing.
+    if (d < kCtaDataStart || d > kChecksum) {
         return format("CTA-861 block %zu has its detailed timings at offset %zu", index, d);
     }
     std::size_t at = kCtaDataStart;
