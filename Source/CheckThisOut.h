@@ -141,6 +141,8 @@ private:
     void showOverrideCase();
     void showEditability();
     void showCardTiming(bool measured, double rate, std::uint32_t width, std::uint32_t height);
+    // The install tab's line on the EDID that Linux will read.
+    void showLinuxEdid();
     void setText(VtrOutlet outlet, std::string_view key);
     void testFullOn();
     void testFullOff();

@@ -89,6 +89,7 @@ void CheckThisOut::dcNotifyResSetup() {
     if (_display != nullptr) {
         _display->sortResolutions();
     }
+    showLinuxEdid();
 }
 
 void CheckThisOut::dcNotifyListChange() {
@@ -173,6 +174,7 @@ void CheckThisOut::setObjectValue(const std::string& column, int row, bool check
     DisplayResolution* entry = entryAt(row);
     if (entry != nullptr && !column.empty() && column.front() == 'e') {
         entry->setDisabled(!checked);
+        showLinuxEdid();
     }
 }
 
@@ -264,12 +266,12 @@ void CheckThisOut::dcNotifySelDetails() {
 void CheckThisOut::dcNotifySelDelete() {
     malNenEndEdit();
     if (isValid()) {
-        // From the last row to the first, so that each row still names its entry when it goes.
-        std::vector<int> rows = _view.selectedRows(VtrOutlet::_nsResTable);
-        std::sort(rows.rbegin(), rows.rend());
-        for (const int row : rows) {
-            _display->removeResolution(entryAt(row));
+        // All at once: the list is checked against the range once, not once per row.
+        std::vector<const DisplayResolution*> entries;
+        for (const int row : _view.selectedRows(VtrOutlet::_nsResTable)) {
+            entries.push_back(entryAt(row));
         }
+        _display->removeResolutions(entries);
     }
     _view.clearSelection(VtrOutlet::_nsResTable);
     dcNotifyResSetup();
@@ -301,6 +303,7 @@ void CheckThisOut::dcNotifyKeepRadio() {
     }
     const int cell = _view.selectedRadioCell(VtrOutlet::_nsKeepSystemRadio);
     _display->_modeRestrict = cell == 1 || cell == 2 ? cell : 0;
+    showLinuxEdid();
 }
 
 void CheckThisOut::setRangeValue(VtrOutlet field, float ZylEdidRange::*value, float hertzPerUnit,

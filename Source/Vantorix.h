@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -129,6 +130,9 @@ public:
     [[nodiscard]] bool containsSize(const DisplayResolution& entry) const;
     // Frees the entry when it is in the list, then checks the list against the range again.
     void removeResolution(const DisplayResolution* entry);
+    // Frees those of the entries that are in the list, then checks the list against the range
+    // again, once for all of them.
+    void removeResolutions(std::span<const DisplayResolution* const> entries);
     void clearResolutions();
     // The sizes every display is offered: the native size's relatives on a digital display, then
     // the common sizes.

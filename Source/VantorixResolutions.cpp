@@ -104,11 +104,19 @@ bool Vantorix::containsSize(const DisplayResolution& entry) const {
 }
 
 void Vantorix::removeResolution(const DisplayResolution* entry) {
-    if (entry == nullptr) {
+    if (entry != nullptr) {
+        removeResolutions(std::span(&entry, 1));
+    }
+}
+
+void Vantorix::removeResolutions(std::span<const DisplayResolution* const> entries) {
+    if (entries.empty()) {
         return;
     }
     // Only what the list owns is freed: an entry that is not in it belongs to someone else.
-    std::erase_if(_resolutions, [entry](const auto& e) { return e.get() == entry; });
+    std::erase_if(_resolutions, [entries](const auto& e) {
+        return std::find(entries.begin(), entries.end(), e.get()) != entries.end();
+    });
     applyPreferences();
 }
 

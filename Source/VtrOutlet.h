@@ -23,7 +23,7 @@
         X(_nsResTable) X(_nsResAdd) X(_nsResDel) X(_nsResEdit) X(_nsKeepSystemRadio)               \
             X(_nsKeepSystemRadio0) X(_nsKeepSystemRadio1) X(_nsKeepSystemRadio2) /* install tab */ \
         X(_nsResInstall) X(_nsResRemove) X(_nsHintInstall) X(_nsHintUninstall)                     \
-            X(_nsHintManualUninstall) X(_nsFilePath) /* card tab */                                \
+            X(_nsHintManualUninstall) X(_nsFilePath) X(_nsLinuxEdid) /* card tab */                \
         X(_cardName) X(_cardMemory) X(_cardVersion) X(_cardSlot) X(_cardBus) X(_currentRes)        \
             X(_currentFreqP) X(_currentFreqH) X(_currentFreqV) X(_nsCardResEdit) X(_cardNameLabel) \
                 X(_cardMemoryLabel) X(_cardVersionLabel) X(_cardSlotLabel) X(_cardBusLabel)        \

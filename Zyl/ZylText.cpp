@@ -64,3 +64,16 @@ std::string ZylTextHex(std::uint32_t value) {
 std::string ZylTextHexLongLong(std::uint64_t value) {
     return FormatShort("%" PRIx64, value);
 }
+
+std::string ZylTextFill(std::string_view text, std::initializer_list<std::string_view> values) {
+    constexpr std::string_view kMark = "%@";
+    std::string filled;
+    const auto* value = values.begin();
+    std::size_t at = 0;
+    for (std::size_t mark = text.find(kMark);
+         mark != std::string_view::npos && value != values.end(); mark = text.find(kMark, at)) {
+        filled.append(text.substr(at, mark - at)).append(*value++);
+        at = mark + kMark.size();
+    }
+    return filled.append(text.substr(at));
+}

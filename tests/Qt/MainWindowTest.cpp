@@ -69,6 +69,7 @@ constexpr std::array kOutletKinds = {
     OutletKind{VtrOutlet::_nsHintUninstall, "QLabel"},
     OutletKind{VtrOutlet::_nsHintManualUninstall, "QLabel"},
     OutletKind{VtrOutlet::_nsFilePath, "QLabel"},
+    OutletKind{VtrOutlet::_nsLinuxEdid, "QLabel"},
     OutletKind{VtrOutlet::_cardName, "QLabel"},
     OutletKind{VtrOutlet::_cardMemory, "QLabel"},
     OutletKind{VtrOutlet::_cardVersion, "QLabel"},

@@ -7,35 +7,10 @@
 set -euo pipefail
 app=$1 grab=$2 out=$3
 
-for tool in Xvfb:xvfb xdotool:xdotool; do
-    if ! command -v "${tool%%:*}" > /dev/null; then
-        echo "screenshots: ${tool%%:*} is missing: install the Debian package ${tool#*:}" >&2
-        exit 1
-    fi
-done
-
 rm -rf "$out"
 mkdir -p "$out/config"
-fail() {
-    echo "screenshots: $*" >&2
-    echo "--- the application's standard error:" >&2
-    cat "$out/app.err" >&2 || true
-    exit 1
-}
-
-# The X server picks a free display number and tells it on a descriptor.
-exec {numbers}<> <(:)
-Xvfb -displayfd "$numbers" -screen 0 1280x1024x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2> /dev/null || true; kill "${app_pid:-}" 2> /dev/null || true' EXIT
-read -r -t 20 -u "$numbers" number || fail "the virtual X server did not start"
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY
-
-# A window of the given title, once it is shown.
-window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1
-}
+script_name=screenshots
+source "$(dirname "$0")/xvfb-session.sh"
 
 # An empty tree stands for /sys: no display is attached, so the sample set stands in.
 mkdir -p "$out/sysfs"

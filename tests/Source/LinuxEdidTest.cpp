@@ -5,6 +5,7 @@
 #include "LinuxEdid.h"
 
 #include "CorpusDisplaySet.h"
+#include "LinuxEdidCheck.h"
 #include "OverrideBase.h"
 #include "StartupChecks.h"
 #include "ZylCtaVideoCodes.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -269,6 +271,7 @@ TEST_F(LinuxEdidTest, CarriesEveryTakenTimingInOrderAndKeepsIdentityAudioAndVend
                 const Decoded ours = Decode(edid.bytes, _folder);
                 EXPECT_EQ(NewFailures(ours.failures, original.failures), std::vector<std::string>{})
                     << ours.text;
+                EXPECT_EQ(checkLinuxEdid(edid.bytes), "");
                 EXPECT_EQ(ours.dtds, Expected(*config));
                 if (restrict == VtrRestrictClip) {
                     EXPECT_TRUE(ours.otherModes.empty()) << ours.otherModes.front();
@@ -337,6 +340,77 @@ TEST_F(LinuxEdidTest, FortyTimingsAllFindRoomAtMostSixPerCtaBlockWithRightBlockC
     }
 }
 
+// One fault at a time in a built EDID with a block map and CTA-861 blocks carrying data blocks
+// and detailed timings: our check names each, and edid-decode does not pass any of them either.
+TEST_F(LinuxEdidTest, TheConformanceCheckFindsEachFault) {
+    const std::vector<std::uint8_t> own = ReadCorpus(kDisplays[0].file);
+    const std::unique_ptr<Vantorix> config = Load("monitor", own);
+    ASSERT_NE(config, nullptr);
+    TakeTimings(*config, 12);
+    const std::vector<std::uint8_t> built = buildLinuxEdid(*config, VtrRestrictClip).bytes;
+    ASSERT_EQ(checkLinuxEdid(built), "");
+    ASSERT_EQ(built[128], 0xF0) << "no block map";
+    constexpr std::size_t kCta = 256; // the first CTA-861 block, after the block map
+    const std::size_t dtds = kCta + built[kCta + 2];
+    ASSERT_GT(dtds, kCta + 4) << "the CTA-861 block carries no data blocks";
+    // The base block's descriptor slot with this tag.
+    const auto slot = [&](std::uint8_t tag) {
+        std::size_t at = 54;
+        while (at < 126 && !(built[at] == 0 && built[at + 1] == 0 && built[at + 3] == tag)) {
+            at += 18;
+        }
+        return at;
+    };
+    struct Fault {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> corrupt;
+        bool fixChecksums;
+        const char* found; // a part of the problem named
+    };
+    const std::vector<Fault> faults = {
+        {"truncated", [](auto& e) { e.resize(300); }, false, "whole blocks"},
+        {"header", [](auto& e) { e[1] = 0; }, true, "header"},
+        {"version", [](auto& e) { e[19] = 0; }, true, "version 1.0"},
+        {"extension count", [](auto& e) { ++e[126]; }, true, "announces"},
+        {"base checksum", [](auto& e) { ++e[127]; }, false, "block 0 has a wrong checksum"},
+        {"CTA checksum", [](auto& e) { ++e[kCta + 127]; }, false, "block 2 has a wrong checksum"},
+        {"block map", [](auto& e) { e[129] = 0x10; }, true, "block map"},
+        {"CTA revision", [](auto& e) { e[kCta + 1] = 1; }, true, "revision 1"},
+        {"detailed timings' offset", [](auto& e) { ++e[kCta + 2]; }, true, "data blocks end"},
+        {"data block length", [](auto& e) { e[kCta + 4] |= 0x1F; }, true, "data blocks end"},
+        {"sync beyond blanking",
+         [&](auto& e) {
+             e[dtds + 8] = 0xFF;
+             e[dtds + 11] |= 0xC0;
+         },
+         true, "horizontal sync beyond the blanking"},
+        {"no active lines",
+         [](auto& e) {
+             e[54 + 5] = 0;
+             e[54 + 7] &= 0x0F;
+         },
+         true, "no vertical active part"},
+        {"no name", [&](auto& e) { e[slot(0xFC) + 3] = 0x10; }, true, "monitor name"},
+        {"no range", [&](auto& e) { e[slot(0xFD) + 3] = 0x10; }, true, "range limits descriptor"},
+        {"refresh outside", [&](auto& e) { e[slot(0xFD) + 6] = e[slot(0xFD) + 5]; }, true,
+         "Hz, outside the range limits"},
+        {"clock outside", [&](auto& e) { e[slot(0xFD) + 9] = 1; }, true, "pixel clock above"},
+    };
+    for (const Fault& fault : faults) {
+        std::vector<std::uint8_t> edid = built;
+        fault.corrupt(edid);
+        for (std::size_t at = 0; fault.fixChecksums && at + 128 <= edid.size(); at += 128) {
+            const auto block = std::span(edid).subspan(at).first<ZylEdid::kBlockSize>();
+            block[127] = ZylEdid::Checksum(block);
+        }
+        const std::string problem = checkLinuxEdid(edid);
+        EXPECT_NE(problem.find(fault.found), std::string::npos)
+            << fault.what << ": \"" << problem << '"';
+        EXPECT_EQ(Decode(edid, _folder).text.find("EDID conformity: PASS"), std::string::npos)
+            << fault.what;
+    }
+}
+
 // A display whose EDID is not usable keeps the identity it reports, in an EDID 1.3 block whose
 // descriptors mean what they say.
 TEST_F(LinuxEdidTest, DisplayWithoutUsableEdidKeepsItsReportedIdentity) {
@@ -353,6 +427,7 @@ TEST_F(LinuxEdidTest, DisplayWithoutUsableEdidKeepsItsReportedIdentity) {
         EXPECT_EQ(edid.bytes[19], 3);
         const Decoded ours = Decode(edid.bytes, _folder);
         EXPECT_EQ(NewFailures(ours.failures, {}), std::vector<std::string>{}) << ours.text;
+        EXPECT_EQ(checkLinuxEdid(edid.bytes), "");
         EXPECT_EQ(ours.dtds, Expected(*display));
         EXPECT_TRUE(ours.otherModes.empty()) << ours.otherModes.front();
     }
@@ -478,6 +553,7 @@ TEST_F(LinuxEdidTest, RandomConfigurationsParseAndCheck) {
             const Decoded ours = Decode(edid.bytes, _folder);
             EXPECT_EQ(NewFailures(ours.failures, original.failures), std::vector<std::string>{})
                 << ours.text;
+            EXPECT_EQ(checkLinuxEdid(edid.bytes), "");
             std::size_t carried = 0;
             for (const auto& block : edid.carried) {
                 carried += block.size();

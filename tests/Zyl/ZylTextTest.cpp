@@ -78,4 +78,14 @@ TEST(ZylText, HexWithoutLeadingZeros) {
     });
 }
 
+TEST(ZylText, FillPutsEachValueInTheNextMark) {
+    ExpectAll({
+        {"one", ZylTextFill("Vantorix %@ is available.", {"1.2"}), "Vantorix 1.2 is available."},
+        {"in order", ZylTextFill("%@ blocks, %@ timings", {"3", "12"}), "3 blocks, 12 timings"},
+        {"marks beyond the values", ZylTextFill("%@ and %@", {"a"}), "a and %@"},
+        {"values beyond the marks", ZylTextFill("no mark", {"a"}), "no mark"},
+        {"a value holding a mark", ZylTextFill("%@ %@", {"%@", "b"}), "%@ b"},
+    });
+}
+
 } // namespace

@@ -4,11 +4,13 @@
 #include "CheckThisOut.h"
 
 #include "DisplayResolutionType.h"
+#include "ListPasses.h"
 #include "Vantorix.h"
 #include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -218,6 +220,57 @@ TEST(ResolutionCommands, DeletingRowsOneAndThreeOfFiveRemovesExactlyThose) {
         window.controller->dcNotifySelDelete();
         EXPECT_EQ(window.sizes(), expected);
         EXPECT_TRUE(window.view.rows.empty());
+    });
+}
+
+// Each command passes over the whole list at most once, however many rows it acts on: the range
+// and ratio setters and a delete check every entry again, restoring the defaults builds the list
+// anew, and adding or switching an entry touches that entry alone.
+TEST(ResolutionCommands, EachCommandPassesOverTheListAtMostOnce) {
+    inFreshStart([] {
+        Selected window(kLaptopPanel); // its ranges may be typed
+        CheckThisOut& controller = *window.controller;
+        struct Case {
+            const char* command;
+            std::function<void()> run;
+            ListPasses passes;
+        };
+        const std::vector<Case> cases = {
+            {"typed vertical maximum",
+             [&] {
+                 window.view.numbers[VtrOutlet::_nsFreqVMax] = 72;
+                 controller.dcNotifySetVMax();
+             },
+             {1, 0}},
+            {"typed ratio",
+             [&] {
+                 window.view.numbers[VtrOutlet::_nsResRatio4] = 1680;
+                 window.view.numbers[VtrOutlet::_nsResRatio3] = 1050;
+                 controller.dcNotifyRatio();
+             },
+             {1, 0}},
+            {"add resolution",
+             [&] {
+                 window.view.rows = {};
+                 controller.dcNotifySelAddReso();
+             },
+             {0, 0}},
+            {"delete three rows",
+             [&] {
+                 window.view.rows = {0, 2, 4};
+                 controller.dcNotifySelDelete();
+             },
+             {1, 0}},
+            {"enable toggle", [&] { controller.setObjectValue("enable", 1, false); }, {0, 0}},
+            {"restore defaults", [&] { controller.dcNotifySelDefaultAll(); }, {0, 1}},
+        };
+        for (const Case& c : cases) {
+            const ListPasses before = CountedListPasses();
+            c.run();
+            const ListPasses made = CountedListPasses() - before;
+            EXPECT_EQ(made.revalidations, c.passes.revalidations) << c.command;
+            EXPECT_EQ(made.rebuilds, c.passes.rebuilds) << c.command;
+        }
     });
 }
 
