@@ -22,12 +22,16 @@ inline constexpr std::int32_t kRemove = 3;
 inline constexpr std::int32_t kRead = 4;
 inline constexpr std::int32_t kProbe = 5;
 inline constexpr std::int32_t kReadBackup = 6;
+inline constexpr std::int32_t kWriteEdid = 7;
+inline constexpr std::int32_t kTry = 8;
+inline constexpr std::int32_t kRemoveEdid = 9;
 } // namespace installop
 
 namespace installstatus {
 inline constexpr int kOk = 0;
 inline constexpr int kShortRecord = 2;
 inline constexpr int kFailed = 4;
+inline constexpr int kNotKept = 5;
 inline constexpr int kRefused = 255;
 } // namespace installstatus
 
