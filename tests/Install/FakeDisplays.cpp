@@ -1,8 +1,10 @@
 #include "FakeDisplays.h"
 
-#include "InstallFixture.h"
+#include "TestFiles.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
