@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -83,9 +84,9 @@ std::filesystem::path FakeDisplays::debugfsDir(std::string_view card, std::strin
 
 std::filesystem::path FakeDisplays::firmwareFile(std::uint32_t vendor,
                                                  std::uint32_t product) const {
-    char name[64];
-    std::snprintf(name, sizeof name, "vantorix-%x-%x.bin", vendor, product);
-    return firmwareDir() / name;
+    std::array<char, 64> name{};
+    std::snprintf(name.data(), name.size(), "vantorix-%x-%x.bin", vendor, product);
+    return firmwareDir() / name.data();
 }
 
 void FakeDisplays::plug(std::string_view card, std::string_view name, const std::string& edid) {
@@ -172,7 +173,7 @@ std::string FakeDisplays::edidFor(const std::filesystem::path& connector) const 
     if (!file.empty()) {
         return readFile(firmwareDir().parent_path() / file);
     }
-    const std::string override = readFile(debugfsDir(card, name) / "edid_override");
+    std::string override = readFile(debugfsDir(card, name) / "edid_override");
     if (!override.empty() && override != "reset") {
         return override;
     }
