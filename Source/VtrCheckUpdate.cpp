@@ -13,22 +13,6 @@
 #include <string_view>
 #include <utility>
 
-namespace {
-
-constexpr std::string_view kPlaceholder = "%@";
-
-// The text with its placeholder replaced by the value; a message that is no key of the string
-// table is shown as it stands.
-std::string withValue(const std::string& text, const std::string& value) {
-    std::string filled = text;
-    if (const std::size_t at = filled.find(kPlaceholder); at != std::string::npos) {
-        filled.replace(at, kPlaceholder.size(), value);
-    }
-    return filled;
-}
-
-} // namespace
-
 bool VtrIsWebAddress(const std::string& url) {
     std::string scheme = url.substr(0, url.find(':'));
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),
@@ -139,12 +123,13 @@ void VtrCheckUpdate::tellResult(std::int64_t version, const std::string& version
     }
     if (version < kOwnVersion) {
         const std::string message =
-            withValue(ZylLocalizedString("VtrCheckUpdateOlder"), versionText);
+            ZylLocalizedFill(ZylLocalizedString("VtrCheckUpdateOlder"), versionText);
         VtrAlertPanels().Run(VtrAlert::Kind::Plain, "VtrCheckUpdateTitle", message, done);
         return;
     }
     constexpr std::array<std::string_view, 2> visit = {"VtrCheckUpdateVisitWeb", "Cancel"};
-    const std::string message = withValue(ZylLocalizedString("VtrCheckUpdatePresent"), versionText);
+    const std::string message =
+        ZylLocalizedFill(ZylLocalizedString("VtrCheckUpdatePresent"), versionText);
     if (VtrAlertPanels().Run(VtrAlert::Kind::Plain, "VtrCheckUpdateTitle", message, visit) == 0 &&
         VtrIsWebAddress(downloadPath)) {
         _openDocument(downloadPath);

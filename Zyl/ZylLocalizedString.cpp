@@ -36,3 +36,11 @@ std::string ZylLocalizedString(std::string_view key) {
     }
     return std::string(key);
 }
+
+std::string ZylLocalizedFill(std::string text, std::string_view value) {
+    constexpr std::string_view kPlaceholder = "%@";
+    if (const std::size_t at = text.find(kPlaceholder); at != std::string::npos) {
+        text.replace(at, kPlaceholder.size(), value);
+    }
+    return text;
+}

@@ -9,3 +9,7 @@
 // ZylLocalizedLanguages for the process's locale variables; they are read once, on the first call
 // from any thread.
 std::string ZylLocalizedString(std::string_view key);
+
+// The text with its first "%@" replaced by value: a text of the string table marks where a value
+// goes that way. A text without the mark stands as it is.
+std::string ZylLocalizedFill(std::string text, std::string_view value);
