@@ -11,7 +11,9 @@
 #include "QtFreqInspectView.h"
 #include "QtMainWindow.h"
 #include "QtPrefPanel.h"
+#include "QtTrialPanel.h"
 #include "VtrCheckUpdate.h"
+#include "VtrTrial.h"
 
 #include <string>
 
@@ -37,5 +39,7 @@ public:
     QtCheckUpdatePanel updatePanel{&window};
     QtDownload download;
     VtrCheckUpdate updateCheck;
+    QtTrialPanel trialPanel{&window};
+    VtrTrial trial{trialPanel};
     CheckThisOut controller;
 };

@@ -13,6 +13,7 @@
 #include "Vantorix.h"
 #include "VtrAlert.h"
 #include "VtrCheckUpdate.h"
+#include "VtrTrial.h"
 #include "ZylBundle.h"
 #include "ZylEdid.h"
 #include "ZylLocalizedString.h"
@@ -440,7 +441,16 @@ void CheckThisOut::resInstall() {
     malNenEndEdit();
     const bool installed = installOverride(*_display, _display->_modeRestrict);
     dcNotifyResSetup();
-    showOutcome(installed, "InstallDone", "InstallFailed");
+    if (!installed) {
+        showPanel(VtrAlert::Kind::Critical, "ErrorTitle", "InstallFailed");
+        return;
+    }
+    // Trying is what the user most likely wants next, and it puts everything back by itself.
+    constexpr std::array<std::string_view, 2> buttons = {"TryNow", "OK"};
+    if (VtrAlertPanels().Run(VtrAlert::Kind::Informational, "RebootRequiredTitle", "InstallDone",
+                             buttons) == 0) {
+        _panels.trial.tryNow(_display->_vendorId, _display->_productId);
+    }
 }
 
 void CheckThisOut::resRemove() {

@@ -17,6 +17,7 @@ class DisplayTable;
 class PrefPanel;
 class Vantorix;
 class VtrCheckUpdate;
+class VtrTrial;
 
 class CheckThisOut {
 public:
@@ -28,6 +29,7 @@ public:
         ResolutionEditor& editor;
         PrefPanel& preferences;
         VtrCheckUpdate& updateCheck;
+        VtrTrial& trial;
     };
 
     // `overridesDirectory` is where the privileged tool keeps override files, for the manual
