@@ -1,13 +1,13 @@
 #include "Overrides.h"
 
+#include "AtomicWrite.h"
 #include "InstallConfig.h"
+#include "Paths.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,29 +17,10 @@ namespace {
 
 constexpr std::string_view kVendorPrefix = "DisplayVendorID-";
 constexpr std::string_view kProductPrefix = "DisplayProductID-";
-constexpr std::string_view kTemporaryMark = ".tmp-";
-constexpr mode_t kDirMode = 0755;
-constexpr mode_t kFileMode = 0644;
 constexpr std::size_t kCopyChunk = 1024;
 // Far more than any number of displays needs, few enough that the tool cannot be used to fill
 // the disk with entries.
 constexpr std::size_t kMaxEntries = 4096;
-constexpr int kNameAttempts = 16;
-
-constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-UniqueFd openSubdir(int parent, const std::string& name, bool create) {
-    if (create) {
-        ::mkdirat(parent, name.c_str(), kDirMode); // an existing directory is fine
-    }
-    return UniqueFd(::openat(parent, name.c_str(), kDirFlags));
-}
-
-// The entry itself, a symbolic link not followed. False, with errno set, when it cannot be
-// examined; ENOENT when it is missing.
-bool statEntry(int dir, const std::string& name, struct stat& st) {
-    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
 
 bool exists(int dir, const std::string& name) {
     struct stat st {};
@@ -54,81 +35,6 @@ bool isTrusted(const struct stat& st) {
 
 bool removeEntry(int dir, const std::string& name) {
     return ::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT;
-}
-
-std::string hexName(std::string_view prefix, std::uint32_t value) {
-    std::array<char, 9> hex{};
-    std::snprintf(hex.data(), hex.size(), "%x", value);
-    return std::string(prefix) + hex.data();
-}
-
-// A temporary's name never matches an override, a backup or another temporary's file.
-std::string temporaryName(const std::string& name, std::random_device& random) {
-    std::array<char, 9> suffix{};
-    std::snprintf(suffix.data(), suffix.size(), "%08x", random());
-    return "." + name + std::string(kTemporaryMark) + suffix.data();
-}
-
-bool isTemporaryName(std::string_view entry) {
-    return entry.size() > 1 && entry.front() == '.' &&
-           entry.substr(1).starts_with(kProductPrefix) &&
-           entry.find(kTemporaryMark) != std::string_view::npos;
-}
-
-bool writeAndSync(int fd, std::span<const char> payload) {
-    return writeAll(fd, payload.data(), payload.size()) && ::fsync(fd) == 0;
-}
-
-// Gives the unnamed file `fd` a fresh temporary name in `dir`.
-bool linkTemporary(int fd, int dir, const std::string& name, std::string& tempName) {
-    std::random_device random;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        tempName = temporaryName(name, random);
-        if (::linkat(fd, "", dir, tempName.c_str(), AT_EMPTY_PATH) == 0) {
-            return true;
-        }
-        if (errno != EEXIST) {
-            return false;
-        }
-    }
-    return false;
-}
-
-// Where the file system has no unnamed files: a named temporary, which the next request removes
-// if this run ends before renaming it.
-bool writeNamedTemporary(int dir, const std::string& name, std::span<const char> payload,
-                         std::string& tempName) {
-    std::random_device random;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        tempName = temporaryName(name, random);
-        UniqueFd fd(::openat(dir, tempName.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
-        if (!fd && errno == EEXIST) {
-            continue;
-        }
-        if (!fd) {
-            return false;
-        }
-        if (writeAndSync(fd.get(), payload) && fd.close()) {
-            return true;
-        }
-        ::unlinkat(dir, tempName.c_str(), 0);
-        return false;
-    }
-    return false;
-}
-
-// Writes the payload into a new file beside `name` and names it `tempName`, ready to be renamed
-// into place. The file gets its name only once it is complete, so a run ended midway leaves
-// nothing behind.
-bool writeTemporary(int dir, const std::string& name, std::span<const char> payload,
-                    std::string& tempName) {
-    UniqueFd fd(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kFileMode));
-    if (!fd) {
-        const bool unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
-        return unsupported && writeNamedTemporary(dir, name, payload, tempName);
-    }
-    return writeAndSync(fd.get(), payload) && linkTemporary(fd.get(), dir, name, tempName);
 }
 
 // Keeps the state before the first install: the earlier file, or an empty backup if there was none.
@@ -151,28 +57,6 @@ bool keepBackup(int dir, const std::string& name, const std::string& backup) {
     return fd && ::fsync(fd.get()) == 0 && fd.close();
 }
 
-std::vector<std::string> entryNames(int dir) {
-    std::vector<std::string> names;
-    const int copy = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) {
-        return names;
-    }
-    DIR* stream = ::fdopendir(copy);
-    if (stream == nullptr) {
-        ::close(copy);
-        return names;
-    }
-    ::rewinddir(stream);
-    while (const dirent* entry = ::readdir(stream)) {
-        const std::string_view entryName = entry->d_name;
-        if (entryName != "." && entryName != "..") {
-            names.emplace_back(entryName);
-        }
-    }
-    ::closedir(stream);
-    return names;
-}
-
 // The entries of the overrides directory and of every directory in it.
 std::size_t countEntries(int overridesDir) {
     const std::vector<std::string> names = entryNames(overridesDir);
@@ -189,33 +73,25 @@ std::size_t countEntries(int overridesDir) {
 } // namespace
 
 UniqueFd openOverridesDir(bool create) {
-    UniqueFd dir(::open("/", kDirFlags));
-    std::string_view rest = kOverridesDirPath;
-    while (dir && !rest.empty()) {
-        const std::size_t slash = rest.find('/');
-        const std::string component(rest.substr(0, slash));
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (component.empty()) {
-            continue;
-        }
-        UniqueFd next = openSubdir(dir.get(), component, create);
-        const int openError = errno;
-        dir = std::move(next);
-        errno = openError; // the caller tells a missing directory from a refused one
-    }
-    return dir;
+    return openAbsoluteDir(kOverridesDirPath, create);
 }
 
 UniqueFd openVendorDir(int overridesDir, std::uint32_t vendor, bool create) {
     return openSubdir(overridesDir, vendorDirName(vendor), create);
 }
 
+std::string lowerHex(std::uint32_t value) {
+    std::array<char, 9> hex{};
+    std::snprintf(hex.data(), hex.size(), "%x", value);
+    return hex.data();
+}
+
 std::string vendorDirName(std::uint32_t vendor) {
-    return hexName(kVendorPrefix, vendor);
+    return std::string(kVendorPrefix) + lowerHex(vendor);
 }
 
 std::string productFileName(std::uint32_t product) {
-    return hexName(kProductPrefix, product);
+    return std::string(kProductPrefix) + lowerHex(product);
 }
 
 bool roomForOverride(int overridesDir, std::uint32_t vendor, const std::string& name) {
@@ -322,7 +198,7 @@ void removeLeftoverTemporaries(int overridesDir) {
             continue;
         }
         for (const std::string& entry : entryNames(vendorDir.get())) {
-            if (isTemporaryName(entry)) {
+            if (isTemporaryName(entry, kProductPrefix)) {
                 ::unlinkat(vendorDir.get(), entry.c_str(), 0);
             }
         }

@@ -21,6 +21,8 @@ UniqueFd openOverridesDir(bool create);
 // `create` is set and it is missing. Invalid, with errno ENOENT, when it is missing.
 UniqueFd openVendorDir(int overridesDir, std::uint32_t vendor, bool create);
 
+// The lower-case hexadecimal digits of `value`, as the names below carry vendor and product.
+std::string lowerHex(std::uint32_t value);
 std::string vendorDirName(std::uint32_t vendor);
 std::string productFileName(std::uint32_t product);
 

@@ -1,9 +1,12 @@
 #include "Request.h"
 
+#include "Edid.h"
+#include "Firmware.h"
 #include "Overrides.h"
 #include "PayloadCheck.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <new>
 #include <unistd.h>
 #include <vector>
@@ -57,6 +60,16 @@ bool carryOutWriteOrRemove(const InstallCommand& command, int overridesDir,
                    : restoreOverride(vendorDir.get(), name);
 }
 
+bool writeEdid(const InstallCommand& command, std::span<const char> payload) {
+    const UniqueFd firmwareDir = openFirmwareDir(true);
+    if (!firmwareDir) {
+        std::fputs("The firmware directory cannot be opened, or is not root's alone.\n", stderr);
+        return false;
+    }
+    removeLeftoverFirmwareTemporaries(firmwareDir.get());
+    return installFirmware(firmwareDir.get(), command.vendor, command.product, payload);
+}
+
 bool carryOut(const InstallCommand& command, std::span<const char> payload,
               LockedOverrides& locked) {
     switch (command.op) {
@@ -70,13 +83,21 @@ bool carryOut(const InstallCommand& command, std::span<const char> payload,
             return false;
         }
         break;
+    case InstallOpWriteEdid:
+        if (!isWholeEdidOf(std::string_view(payload.data(), payload.size()), command.vendor,
+                           command.product)) {
+            std::fputs("The EDID is not whole, or names another display.\n", stderr);
+            return false;
+        }
+        break;
     case InstallOpRemove:
     case InstallOpRemoveAll:
         break;
     default:
         return false;
     }
-    const bool install = command.op == InstallOpWrite && !payload.empty();
+    const bool install =
+        (command.op == InstallOpWrite && !payload.empty()) || command.op == InstallOpWriteEdid;
     if (!locked.lock) {
         const LockOutcome outcome = lockOverrides(install, locked);
         if (outcome == LockOutcome::Missing) {
@@ -87,6 +108,9 @@ bool carryOut(const InstallCommand& command, std::span<const char> payload,
         }
     }
     removeLeftoverTemporaries(locked.dir.get());
+    if (command.op == InstallOpWriteEdid) {
+        return writeEdid(command, payload);
+    }
     if (command.op == InstallOpRemoveAll) {
         return removeAllOverrides(locked.dir.get());
     }

@@ -6,7 +6,8 @@ find_package(GTest REQUIRED)
 file(REAL_PATH "${CMAKE_CURRENT_BINARY_DIR}" override_bench_dir)
 set(override_bench_bundle "${override_bench_dir}/OverrideBench/ModelBundle")
 vantorix_add_install_tool(InstallForOverrideBench "${override_bench_bundle}/Resources"
-    "${override_bench_dir}/OverrideBench/ModelOverrides" "${override_bench_dir}/no-escalation")
+    "${override_bench_dir}/OverrideBench/ModelOverrides" "${override_bench_dir}/no-escalation"
+    TEST_ROOT "${override_bench_dir}/OverrideBench/Roots")
 configure_file("${PROJECT_SOURCE_DIR}/resources/StdRes.plist"
     "${override_bench_bundle}/Resources/StdRes.plist" COPYONLY)
 

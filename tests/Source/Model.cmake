@@ -13,7 +13,7 @@ file(REAL_PATH "${CMAKE_CURRENT_BINARY_DIR}" model_binary_dir)
 set(model_bundle "${model_binary_dir}/ModelBundle")
 set(model_overrides "${model_binary_dir}/ModelOverrides")
 vantorix_add_install_tool(InstallForModelTests "${model_bundle}/Resources" "${model_overrides}"
-    "${model_binary_dir}/no-escalation")
+    "${model_binary_dir}/no-escalation" TEST_ROOT "${model_binary_dir}/ModelRoots")
 
 add_executable(ModelTests ${model_bundle_tests})
 target_link_libraries(ModelTests PRIVATE VtrSource VtrTestProcess VtrTestPreferences
