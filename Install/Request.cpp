@@ -1,7 +1,7 @@
 #include "Request.h"
 
 #include "Edid.h"
-#include "Firmware.h"
+#include "EdidRequests.h"
 #include "Overrides.h"
 #include "PayloadCheck.h"
 
@@ -60,61 +60,85 @@ bool carryOutWriteOrRemove(const InstallCommand& command, int overridesDir,
                    : restoreOverride(vendorDir.get(), name);
 }
 
-bool writeEdid(const InstallCommand& command, std::span<const char> payload) {
-    const UniqueFd firmwareDir = openFirmwareDir(true);
-    if (!firmwareDir) {
-        std::fputs("The firmware directory cannot be opened, or is not root's alone.\n", stderr);
-        return false;
-    }
-    removeLeftoverFirmwareTemporaries(firmwareDir.get());
-    return installFirmware(firmwareDir.get(), command.vendor, command.product, payload);
-}
-
-bool carryOut(const InstallCommand& command, std::span<const char> payload,
-              LockedOverrides& locked) {
+// The payload checks made before anything is locked or touched.
+bool payloadFits(const InstallCommand& command, std::span<const char> payload) {
     switch (command.op) {
-    case InstallOpProbe:
-        return true;
-    case InstallOpRead:
-    case InstallOpReadBackup:
-        return carryOutRead(command);
     case InstallOpWrite:
-        if (!payload.empty() && !looksLikePropertyList(payload)) {
-            return false;
-        }
-        break;
+        return payload.empty() || looksLikePropertyList(payload);
     case InstallOpWriteEdid:
         if (!isWholeEdidOf(std::string_view(payload.data(), payload.size()), command.vendor,
                            command.product)) {
             std::fputs("The EDID is not whole, or names another display.\n", stderr);
             return false;
         }
-        break;
+        return true;
     case InstallOpRemove:
     case InstallOpRemoveAll:
-        break;
+        return true;
+    case InstallOpTry:
+    case InstallOpRemoveEdid:
+        return payload.empty();
     default:
         return false;
     }
-    const bool install =
-        (command.op == InstallOpWrite && !payload.empty()) || command.op == InstallOpWriteEdid;
-    if (!locked.lock) {
-        const LockOutcome outcome = lockOverrides(install, locked);
-        if (outcome == LockOutcome::Missing) {
-            return true; // no overrides directory: nothing to restore
-        }
-        if (outcome == LockOutcome::Failed) {
-            return false;
-        }
-    }
-    removeLeftoverTemporaries(locked.dir.get());
-    if (command.op == InstallOpWriteEdid) {
-        return writeEdid(command, payload);
-    }
+}
+
+// The override-file part of a request; the overrides directory is locked.
+bool carryOutOverrides(const InstallCommand& command, int overridesDir,
+                       std::span<const char> payload) {
+    removeLeftoverTemporaries(overridesDir);
     if (command.op == InstallOpRemoveAll) {
-        return removeAllOverrides(locked.dir.get());
+        return removeAllOverrides(overridesDir);
     }
-    return carryOutWriteOrRemove(command, locked.dir.get(), payload);
+    return carryOutWriteOrRemove(command, overridesDir, payload);
+}
+
+int carryOutEdid(const InstallCommand& command, std::span<const char> payload) {
+    switch (command.op) {
+    case InstallOpWriteEdid:
+        return writeEdid(command.vendor, command.product, payload) ? kStatusOk : kStatusFailed;
+    case InstallOpTry:
+        return tryEdid(command.vendor, command.product);
+    case InstallOpRemoveEdid:
+        return removeEdid(command.vendor, command.product) ? kStatusOk : kStatusFailed;
+    default:
+        return kStatusFailed;
+    }
+}
+
+int carryOut(const InstallCommand& command, std::span<const char> payload,
+             LockedOverrides& locked) {
+    if (command.op == InstallOpProbe) {
+        return kStatusOk;
+    }
+    if (isReadOp(command.op)) {
+        return carryOutRead(command) ? kStatusOk : kStatusFailed;
+    }
+    if (!payloadFits(command, payload)) {
+        return kStatusFailed;
+    }
+    const bool edidOp = command.op == InstallOpWriteEdid || command.op == InstallOpTry ||
+                        command.op == InstallOpRemoveEdid;
+    const bool install = command.op == InstallOpWrite && !payload.empty();
+    const LockOutcome outcome =
+        locked.lock ? LockOutcome::Locked : lockOverrides(install || edidOp, locked);
+    if (outcome == LockOutcome::Failed) {
+        return kStatusFailed;
+    }
+    if (edidOp) {
+        return carryOutEdid(command, payload);
+    }
+    // A remove and a remove-all take the Linux EDID off first, even where the overrides directory
+    // is gone; the override files stay as they are when that fails.
+    if (command.op != InstallOpWrite &&
+        !(command.op == InstallOpRemoveAll ? removeAllEdids()
+                                           : removeEdid(command.vendor, command.product))) {
+        return kStatusFailed;
+    }
+    // Missing: no overrides directory, so nothing to restore.
+    const bool overridesDone =
+        outcome == LockOutcome::Missing || carryOutOverrides(command, locked.dir.get(), payload);
+    return overridesDone ? kStatusOk : kStatusFailed;
 }
 
 } // namespace
@@ -132,5 +156,5 @@ int serveRequest(const InstallCommand& command, LockedOverrides locked) {
     if (!readPayload(command, payload)) {
         return kStatusFailed;
     }
-    return carryOut(command, payload, locked) ? kStatusOk : kStatusFailed;
+    return carryOut(command, payload, locked);
 }

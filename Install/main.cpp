@@ -1,8 +1,11 @@
-// Install: the privileged tool that writes, restores, reads and removes display override files.
-// The application starts one process per request and writes the request to its standard input;
-// at a terminal the tool also removes all custom display settings.
+// Install: the privileged tool that writes, restores, reads and removes display override files and
+// the displays' Linux EDID, and applies that EDID to the connectors. The application starts one
+// process per request and writes the request to its standard input; at a terminal the tool also
+// removes all custom display settings, and at every start a system service has it apply the
+// installed EDID.
 
 #include "Caller.h"
+#include "EdidRequests.h"
 #include "InstallCommand.h"
 #include "InstallConfig.h"
 #include "Privilege.h"
@@ -83,6 +86,19 @@ int removeAllAtTerminal() {
     return serveRequest(InstallCommand{InstallOpRemoveAll, kUnused, kUnused, 0});
 }
 
+// Run by root's system service at every start, under the request lock like any change.
+int applyInstalledAtStart() {
+    if (::getuid() != 0 || !becomeRoot()) {
+        std::fputs("Applying the installed displays' EDID is for root's system service.\n", stderr);
+        return kStatusSetupFailed;
+    }
+    LockedOverrides locked;
+    if (lockOverrides(false, locked) == LockOutcome::Failed) {
+        return kStatusFailed;
+    }
+    return applyInstalledEdids();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -103,12 +119,17 @@ int main(int argc, char** argv) {
             return repairAndServe(ownPath);
         }
         if (isHelpArgument(argument)) {
-            std::fprintf(stderr, "Use %s --removeall to remove all custom display settings.\n",
-                         argv[0]);
+            std::fprintf(stderr,
+                         "Use %s --removeall to remove all custom display settings.\n"
+                         "At start, %s --apply-installed applies the installed displays' EDID.\n",
+                         argv[0], argv[0]);
             return kStatusOk;
         }
         if (argument == "--removeall") {
             return removeAllAtTerminal();
+        }
+        if (argument == "--apply-installed") {
+            return applyInstalledAtStart();
         }
     }
 

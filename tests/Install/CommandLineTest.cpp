@@ -42,7 +42,9 @@ TEST_P(InstallHelp, PrintsUsageWithInvocationNameAndReadsNoRequest) {
     const ToolOutcome help = runWith("display-tool", {GetParam()},
                                      makeRequest(kWrite, kVendor, kProduct, "payload", ::getuid()));
     EXPECT_EQ(help.exitStatus, kOk);
-    EXPECT_EQ(help.err, "Use display-tool --removeall to remove all custom display settings.\n");
+    EXPECT_EQ(help.err, "Use display-tool --removeall to remove all custom display settings.\n"
+                        "At start, display-tool --apply-installed applies the installed displays' "
+                        "EDID.\n");
     EXPECT_EQ(help.out, "");
     EXPECT_FALSE(std::filesystem::exists(overridesRoot()));
 }

@@ -92,7 +92,7 @@ TEST_F(InstallPrivilege, RelayEndsWithThePrivilegedCopysStatus) {
     const std::array<RelayCase, 3> requests{
         {// A record cut short is judged before anything is relayed.
          {token + makeRecord(kWrite, kVendor, kProduct, 0).substr(0, 5), kShortRecord, ""},
-         {token + makeRecord(9, kVendor, kProduct, 0), kFailed, logLine},
+         {token + makeRecord(10, kVendor, kProduct, 0), kFailed, logLine},
          {token + makeRecord(kWrite, kVendor, kProduct, -1), kFailed, logLine + logLine}}};
     for (const RelayCase& request : requests) {
         ASSERT_EQ(::chmod(copy.c_str(), 0755), 0); // unrepaired, so that it relays again
