@@ -6,9 +6,10 @@
 
 namespace {
 
-// The message line is as wide as this many average characters, so that the panel does not change
-// its width as the seconds count down.
-constexpr int kMessageCharacters = 48;
+// The message is as wide as this many average characters and as tall as this many lines, so that
+// the panel keeps its size while the message changes and the seconds count down.
+constexpr int kMessageCharacters = 56;
+constexpr int kMessageLines = 2;
 constexpr int kSecondMilliseconds = 1000;
 
 } // namespace
@@ -21,6 +22,8 @@ QtTrialPanel::QtTrialPanel(QWidget* parent)
     headline.setBold(true);
     question->setFont(headline);
     message->setMinimumWidth(dialog.fontMetrics().averageCharWidth() * kMessageCharacters);
+    message->setMinimumHeight(dialog.fontMetrics().lineSpacing() * kMessageLines);
+    message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     message->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(keep, QDialogButtonBox::AcceptRole);
