@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -132,12 +133,12 @@ TEST_F(CliAttachedDisplays, EarlyBootNamesTheDisplaysConnectorAndFirmwareFile) {
     sysfs.AddConnector(1, "DP-10", "connected", CorpusFile("sony-cpd-g220-crt.bin"), 41);
     ::setenv("VANTORIX_SYSFS", _root.c_str(), 1);
     const nlohmann::json display = displaysJson(_root)["displays"][0];
-    char file[64];
-    std::snprintf(file, sizeof file, "vantorix-%x-%x.bin", display["vendorId"].get<unsigned>(),
-                  display["productId"].get<unsigned>());
+    std::array<char, 64> file{};
+    std::snprintf(file.data(), file.size(), "vantorix-%x-%x.bin",
+                  display["vendorId"].get<unsigned>(), display["productId"].get<unsigned>());
     const ToolOutcome outcome = runCliBundle({"early-boot"});
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
-    EXPECT_NE(outcome.out.find(std::string("drm.edid_firmware=DP-10:edid/") + file + "\n"),
+    EXPECT_NE(outcome.out.find(std::string("drm.edid_firmware=DP-10:edid/") + file.data() + "\n"),
               std::string::npos)
         << outcome.out;
     EXPECT_EQ(outcome.out.find("CONNECTOR"), std::string::npos) << outcome.out;

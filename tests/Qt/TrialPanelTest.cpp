@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace {
@@ -27,9 +28,9 @@ QString SecondsLeft(int seconds) {
 
 TEST(TrialPanelTest, CountsDownTheSecondsAndEscapeReverts) {
     int argc = 1;
-    char name[] = "Vantorix";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    std::array<char, 9> name = {"Vantorix"};
+    std::array<char*, 2> argv = {name.data(), nullptr};
+    QApplication application(argc, argv.data());
     QtAlert alerts;
     VtrSetAlertPanels(alerts);
     PanelAnswerer answerer;
