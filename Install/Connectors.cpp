@@ -15,8 +15,9 @@ namespace {
 constexpr std::string_view kClassDir = "class/drm";
 constexpr std::string_view kDebugfsDir = "kernel/debug/dri";
 constexpr std::string_view kCardPrefix = "card";
-// How sysfs links a class entry to its device: relative to class/drm.
-constexpr std::string_view kDeviceLinkPrefix = "../../devices/";
+// How sysfs links a class entry to its device: from class/drm up to the sysfs root, then down.
+constexpr std::string_view kUpToSysfs = "../../";
+constexpr std::string_view kDevicesDir = "devices/";
 constexpr std::size_t kMaxStatusSize = 64;
 constexpr std::size_t kMaxLinkSize = 4096;
 constexpr auto kEdidWait = std::chrono::seconds(2);
@@ -58,12 +59,13 @@ UniqueFd openEntry(int sysDir, int classDir, const std::string& entry) {
         return {};
     }
     target.resize(static_cast<std::size_t>(length));
-    if (!target.starts_with(kDeviceLinkPrefix)) {
+    const std::string_view fromSysfs = std::string_view(target).substr(
+        target.starts_with(kUpToSysfs) ? kUpToSysfs.size() : target.size());
+    if (!fromSysfs.starts_with(kDevicesDir)) {
         return {};
     }
     // Below devices/ no component may be "." or "..", and no further link is followed.
-    return openRelativeDir(sysDir,
-                           std::string_view(target).substr(std::string_view("../../").size()));
+    return openRelativeDir(sysDir, fromSysfs);
 }
 
 bool writeStatus(const Connector& connector, std::string_view value) {

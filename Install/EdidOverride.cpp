@@ -126,10 +126,14 @@ bool takeOffEdids(int sysDir, const std::function<bool(std::string_view fileName
                   const std::vector<std::string>& edids) {
     bool takenOff = true;
     std::vector<std::string> named;
-    std::string before;
-    if (readEdidParameter(sysDir, before)) {
-        const std::string after = withoutOurEntries(before, takeOff, named);
-        takenOff = after == before || writeEdidParameter(sysDir, after);
+    if (hasEdidParameter(sysDir)) {
+        std::string before;
+        const bool read = readEdidParameter(sysDir, before);
+        const std::string after = read ? withoutOurEntries(before, takeOff, named) : before;
+        if (!read || (after != before && !writeEdidParameter(sysDir, after))) {
+            std::fputs("Our entries cannot be taken out of the kernel's EDID parameter.\n", stderr);
+            takenOff = false;
+        }
     }
     for (const Connector& connector : connectedConnectors(sysDir)) {
         const UniqueFd debugfs = openDebugfsConnector(sysDir, connector);

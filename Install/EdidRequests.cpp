@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::string_view kDisableWord = "vantorix.disable";
-constexpr std::size_t kMaxCommandLineSize = 64 * 1024;
+constexpr std::size_t kMaxCommandLineSize = std::size_t{64} * 1024;
 
 // Whether the kernel command line holds the word that turns the overrides off, alone or as the
 // name of an assignment, as systemd's ConditionKernelCommandLine reads it.

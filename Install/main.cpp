@@ -86,7 +86,8 @@ int removeAllAtTerminal() {
     return serveRequest(InstallCommand{InstallOpRemoveAll, kUnused, kUnused, 0});
 }
 
-// Run by root's system service at every start, under the request lock like any change.
+// Run by root's system service at every start, under the request lock where the overrides
+// directory holds one.
 int applyInstalledAtStart() {
     if (::getuid() != 0 || !becomeRoot()) {
         std::fputs("Applying the installed displays' EDID is for root's system service.\n", stderr);

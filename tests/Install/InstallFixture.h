@@ -2,6 +2,7 @@
 // directory and with an empty scratch folder outside it, and sends requests as the tool's parent.
 #pragma once
 
+#include "TestFiles.h"
 #include "ToolProcess.h"
 #include "TreeSnapshot.h"
 
@@ -22,12 +23,16 @@ inline constexpr std::int32_t kRemove = 3;
 inline constexpr std::int32_t kRead = 4;
 inline constexpr std::int32_t kProbe = 5;
 inline constexpr std::int32_t kReadBackup = 6;
+inline constexpr std::int32_t kWriteEdid = 7;
+inline constexpr std::int32_t kTry = 8;
+inline constexpr std::int32_t kRemoveEdid = 9;
 } // namespace installop
 
 namespace installstatus {
 inline constexpr int kOk = 0;
 inline constexpr int kShortRecord = 2;
 inline constexpr int kFailed = 4;
+inline constexpr int kNotKept = 5;
 inline constexpr int kRefused = 255;
 } // namespace installstatus
 
@@ -69,8 +74,6 @@ std::string plistPayload(std::string_view marker);
 // The administrators' group that the tool under test was built with.
 gid_t adminGroup();
 
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, std::string_view content);
 // The names in a directory; empty when it is missing.
 std::set<std::string> entriesOf(const std::filesystem::path& dir);
 // Permission bits, set-user-ID bit included, of the entry itself (a link is not followed).

@@ -69,13 +69,22 @@ template <typename T> void appendBytes(std::string& bytes, T value) {
 
 // Moves the input into the tool and its two output streams out of it until all three are done;
 // false when the time limit ran out first.
-bool pump(UniqueFd& toTool, UniqueFd& fromOut, UniqueFd& fromErr, std::string_view input,
-          std::optional<std::chrono::milliseconds> timeLimit, ToolOutcome& outcome) {
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit.value_or(kNoLimit);
+bool pump(UniqueFd& toTool, UniqueFd& fromOut, UniqueFd& fromErr, const ToolRun& run,
+          ToolOutcome& outcome) {
+    const std::string_view input = run.input;
+    const auto deadline = std::chrono::steady_clock::now() + run.timeLimit.value_or(kNoLimit);
     std::array<char, kChunk> chunk{};
     std::size_t written = 0;
+    UniqueFd held; // the input once written, when it stays open
+    const auto inputDone = [&] {
+        if (run.holdInput) {
+            held = std::move(toTool);
+        } else {
+            toTool.reset();
+        }
+    };
     if (input.empty()) {
-        toTool.reset();
+        inputDone();
     } else {
         ::fcntl(toTool.get(), F_SETFL, O_NONBLOCK);
     }
@@ -88,7 +97,7 @@ bool pump(UniqueFd& toTool, UniqueFd& fromOut, UniqueFd& fromErr, std::string_vi
             return false;
         }
         const int wait =
-            timeLimit ? static_cast<int>(std::min<long long>(left.count(), INT_MAX)) : -1;
+            run.timeLimit ? static_cast<int>(std::min<long long>(left.count(), INT_MAX)) : -1;
         if (::poll(fds.data(), fds.size(), wait) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -102,7 +111,9 @@ bool pump(UniqueFd& toTool, UniqueFd& fromOut, UniqueFd& fromErr, std::string_vi
                 written += static_cast<std::size_t>(put);
             }
             // A tool that stops reading early (a rejected request) closes its end: that is fine.
-            if (written == input.size() || (put < 0 && errno != EAGAIN && errno != EINTR)) {
+            if (written == input.size()) {
+                inputDone();
+            } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
                 toTool.reset();
             }
         }
@@ -179,7 +190,7 @@ ToolOutcome runTool(const ToolRun& run) {
     ToolOutcome outcome;
     int error = 0;
     const bool startFailed = ::read(failure.read.get(), &error, sizeof error) == sizeof error;
-    if (!startFailed && !pump(in.write, out.read, err.read, run.input, run.timeLimit, outcome)) {
+    if (!startFailed && !pump(in.write, out.read, err.read, run, outcome)) {
         outcome.timedOut = true;
         ::kill(child, SIGKILL);
     }

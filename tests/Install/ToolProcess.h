@@ -16,6 +16,7 @@ struct ToolRun {
     std::vector<std::string> arguments; // after argv[0]
     std::string argv0;                  // empty: the executable's path
     std::string input;                  // all of standard input; it ends after these bytes
+    bool holdInput = false;             // ... or stays open, sending nothing more, until the end
     // Run as this user, through setpriv as an administrator would: group `group` (by default the
     // user's id) and exactly the supplementary `groups`.
     std::optional<uid_t> user;
