@@ -79,6 +79,22 @@ protected:
     }
 };
 
+// A base block that names the display the real-tool tests use: EISA id 0x0610 (big-endian),
+// product 0xa010 (little-endian), no extension, and the checksum that makes the block's sum 0.
+std::vector<std::uint8_t> BaseBlockOfTheDisplay() {
+    std::vector<std::uint8_t> edid = {0x00, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                      0xff, 0x00, 0x06, 0x10, 0x10, 0xa0};
+    edid.resize(128);
+    edid[18] = 1;
+    edid[19] = 4;
+    unsigned sum = 0;
+    for (const std::uint8_t byte : edid) {
+        sum += byte;
+    }
+    edid[127] = static_cast<std::uint8_t>(-sum);
+    return edid;
+}
+
 TEST_F(InstallClientRealToolTest, EveryOperationReachesTheTool) {
     const std::string first = "<plist><dict><key>first</key><true/></dict></plist>";
     const std::string second = "<plist><dict><key>second</key><true/></dict></plist>";
@@ -100,18 +116,7 @@ TEST_F(InstallClientRealToolTest, EveryOperationReachesTheTool) {
 }
 
 TEST_F(InstallClientRealToolTest, FirmwareEdidIsWrittenAndRemoved) {
-    // A base block that names the display: EISA id 0x0610 (big-endian), product 0xa010
-    // (little-endian), no extension, and the checksum that makes the block's sum 0 mod 256.
-    std::vector<std::uint8_t> edid = {0x00, 0xff, 0xff, 0xff, 0xff, 0xff,
-                                      0xff, 0x00, 0x06, 0x10, 0x10, 0xa0};
-    edid.resize(128);
-    edid[18] = 1;
-    edid[19] = 4;
-    unsigned sum = 0;
-    for (const std::uint8_t byte : edid) {
-        sum += byte;
-    }
-    edid[127] = static_cast<std::uint8_t>(-sum);
+    std::vector<std::uint8_t> edid = BaseBlockOfTheDisplay();
     const fs::path file = fs::path(CLIENT_TEST_FIRMWARE) / "vantorix-610-a010.bin";
     fs::remove(file);
 
@@ -123,6 +128,18 @@ TEST_F(InstallClientRealToolTest, FirmwareEdidIsWrittenAndRemoved) {
     edid[127] ^= 1; // a wrong checksum: the tool writes nothing
     EXPECT_FALSE(InstallWriteEdid(1552, 40976, edid));
     EXPECT_FALSE(fs::exists(file));
+}
+
+// The real tool's trial on a machine where no connector shows the display: it fails at once and
+// says why, and the client hands the reason on.
+TEST_F(InstallClientRealToolTest, TrialOfADisplayNoConnectorShowsFailsWithTheToolsReason) {
+    ASSERT_TRUE(InstallWriteEdid(1552, 40976, BaseBlockOfTheDisplay()));
+    InstallTrial trial;
+    ASSERT_TRUE(trial.start(1552, 40976));
+    EXPECT_EQ(trial.read(), InstallTrial::State::Ended);
+    EXPECT_EQ(trial.finish(), kStatusFailed);
+    EXPECT_NE(trial.reason().find("610:a010"), std::string::npos) << trial.reason();
+    EXPECT_TRUE(InstallRemoveEdid(1552, 40976));
 }
 
 TEST_F(InstallClientRealToolTest, OneMebibytePayloadArrivesWhole) {
