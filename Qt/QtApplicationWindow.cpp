@@ -8,11 +8,13 @@
 
 QtApplicationWindow::QtApplicationWindow(DisplayServices& services, DisplayTable& table,
                                          std::string overridesDirectory,
+                                         std::string firmwareDirectory,
                                          CheckThisOut::DocumentOpener openDocument)
     : view(window, services), preferences(preferencesPanel, table),
       updateCheck(updatePanel, download, openDocument),
       controller(view, table, CheckThisOut::Panels{editor, preferences, updateCheck, trial},
-                 std::move(overridesDirectory), std::move(openDocument)) {
+                 std::move(overridesDirectory), std::move(firmwareDirectory),
+                 std::move(openDocument)) {
     QtSetWindowTexts(window);
     view.setController(controller);
     editorPanel.setLogic(editor);

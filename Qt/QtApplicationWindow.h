@@ -22,10 +22,11 @@ class DisplayTable;
 
 class QtApplicationWindow {
 public:
-    // Needs a QApplication. `services` serve the table's displays; `overridesDirectory` is where
-    // the privileged tool keeps override files.
+    // Needs a QApplication. `services` serve the table's displays; `overridesDirectory` and
+    // `firmwareDirectory` are where the privileged tool keeps override and EDID firmware files.
     QtApplicationWindow(DisplayServices& services, DisplayTable& table,
-                        std::string overridesDirectory, CheckThisOut::DocumentOpener openDocument);
+                        std::string overridesDirectory, std::string firmwareDirectory,
+                        CheckThisOut::DocumentOpener openDocument);
 
     // The controller's start-up (its checks' panels come first), then the window shows.
     void start();

@@ -184,16 +184,19 @@ std::string VtrVendorText(std::uint32_t vendor) {
     return text;
 }
 
-std::string VtrManualRemoval(const std::string& overridesDirectory, std::uint32_t vendor,
+std::string VtrManualRemoval(const std::string& overridesDirectory,
+                             const std::string& firmwareDirectory, std::uint32_t vendor,
                              std::uint32_t product) {
     return "mount -o remount,rw /\nrm " + OverrideFilePath(overridesDirectory, vendor, product) +
-           "\nreboot";
+           " " + firmwareDirectory + "/" + FirmwareFileName(vendor, product) + "\nreboot";
 }
 
 CheckThisOut::CheckThisOut(CheckThisOutView& view, DisplayTable& table, Panels panels,
-                           std::string overridesDirectory, DocumentOpener openDocument)
+                           std::string overridesDirectory, std::string firmwareDirectory,
+                           DocumentOpener openDocument)
     : _view(view), _table(table), _panels(panels),
-      _overridesDirectory(std::move(overridesDirectory)), _openDocument(std::move(openDocument)) {}
+      _overridesDirectory(std::move(overridesDirectory)),
+      _firmwareDirectory(std::move(firmwareDirectory)), _openDocument(std::move(openDocument)) {}
 
 void CheckThisOut::setText(VtrOutlet outlet, std::string_view key) {
     _view.setText(outlet, key.empty() ? std::string() : ZylLocalizedString(key));
@@ -307,8 +310,8 @@ void CheckThisOut::dcNotifyDisplaySelectForced() {
         } else {
             _valid = true;
             manualHint = ZylLocalizedString("HintUninstallManual");
-            command =
-                VtrManualRemoval(_overridesDirectory, _display->_vendorId, _display->_productId);
+            command = VtrManualRemoval(_overridesDirectory, _firmwareDirectory, _display->_vendorId,
+                                       _display->_productId);
             showOverrideCase();
         }
     }

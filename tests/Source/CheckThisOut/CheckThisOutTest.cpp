@@ -49,10 +49,12 @@ TEST(VtrVendorTextTest, NamesTheManufacturerOrTheUnknownDisplay) {
     EXPECT_EQ(VtrVendorText(32767), "7fff");
 }
 
-TEST(VtrManualRemovalTest, RemountsDeletesTheOverrideFileAndRestarts) {
-    EXPECT_EQ(VtrManualRemoval("/etc/vantorix/Displays/Overrides", 0x610, 0xa010),
+TEST(VtrManualRemovalTest, RemountsDeletesTheOverrideAndFirmwareFilesAndRestarts) {
+    EXPECT_EQ(VtrManualRemoval("/etc/vantorix/Displays/Overrides", "/usr/lib/firmware/edid", 0x610,
+                               0xa010),
               "mount -o remount,rw /\n"
-              "rm /etc/vantorix/Displays/Overrides/DisplayVendorID-610/DisplayProductID-a010\n"
+              "rm /etc/vantorix/Displays/Overrides/DisplayVendorID-610/DisplayProductID-a010 "
+              "/usr/lib/firmware/edid/vantorix-610-a010.bin\n"
               "reboot");
 }
 
@@ -91,7 +93,7 @@ TEST(CheckThisOutStart, FillsTheWindowAndSelectsTheFirstDisplay) {
         EXPECT_EQ(window.text(VtrOutlet::_nsFilePath),
                   "mount -o remount,rw /\n"
                   "rm /etc/vantorix/Displays/Overrides/DisplayVendorID-4dd9/"
-                  "DisplayProductID-571\nreboot");
+                  "DisplayProductID-571 /usr/lib/firmware/edid/vantorix-4dd9-571.bin\nreboot");
         EXPECT_TRUE(window.controller->isValid());
         EXPECT_EQ(requestedOps(), std::vector<std::int32_t>{5}); // the probe alone
     });

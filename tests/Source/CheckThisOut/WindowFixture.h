@@ -134,7 +134,7 @@ struct Window {
             updateView, download, [this](const std::string& target) { opened.push_back(target); });
         controller = std::make_unique<CheckThisOut>(
             view, *table, CheckThisOut::Panels{editor, *preferences, *updateCheck, trial},
-            "/etc/vantorix/Displays/Overrides",
+            "/etc/vantorix/Displays/Overrides", "/usr/lib/firmware/edid",
             [this](const std::string& target) { opened.push_back(target); });
         view.controller = controller.get();
     }
