@@ -8,7 +8,8 @@ namespace {
 
 // A reason is one line; the tool is not allowed to fill our memory with it.
 constexpr std::size_t kMaxReasonBytes = 4096;
-constexpr int kNotStarted = kStatusSetupFailed;
+// The status of a trial whose tool never started, or was ended by a signal: a failure.
+constexpr int kNoStatus = kStatusSetupFailed;
 
 } // namespace
 
@@ -58,7 +59,7 @@ int InstallTrial::finish() {
         return *_status;
     }
     if (!_tool) {
-        return kNotStarted;
+        return kNoStatus;
     }
     letGo();
     // The tool is never cut off while it reports: a tool that could no longer write would not get
@@ -72,7 +73,7 @@ int InstallTrial::finish() {
     while (!_reason.empty() && (_reason.back() == '\n' || _reason.back() == '\r')) {
         _reason.pop_back();
     }
-    _status = waitForExit(_tool->pid).value_or(kNotStarted);
+    _status = waitForExit(_tool->pid).value_or(kNoStatus);
     _tool.reset();
     _state = State::Ended;
     return *_status;
