@@ -128,15 +128,17 @@ TEST_F(InstallEdidProbe, ParameterEntryThenOffThenDetect) {
 TEST_F(InstallEdidProbe, WithoutTheParameterTheDebugfsOverrideTakesTheEdidInOneWrite) {
     displays().plug("0", "DP-1", kOwnEdid);
     displays().addDebugfs("0", "DP-1");
+    // Where the driver offers a hotplug in debugfs (amdgpu does), it follows the detect.
+    writeFile(displays().debugfsDir("0", "DP-1") / "trigger_hotplug", "");
     installEdid(kEdid);
     const std::vector<std::string> applied{"edid_override 256 256 EDID", "status 3 3 off",
-                                           "status 6 6 detect"};
+                                           "status 6 6 detect", "trigger_hotplug 1 1 1"};
     EXPECT_EQ(tracedWrites({"--apply-installed"}), applied);
     displays().settle();
     EXPECT_EQ(displays().shownEdid("0", "DP-1"), kEdid);
 
     const std::vector<std::string> removed{"edid_override 5 5 reset", "status 3 3 off",
-                                           "status 6 6 detect"};
+                                           "status 6 6 detect", "trigger_hotplug 1 1 1"};
     EXPECT_EQ(tracedWrites({"--removeall"}), removed);
     displays().settle();
     EXPECT_EQ(displays().shownEdid("0", "DP-1"), kOwnEdid);
@@ -193,6 +195,19 @@ INSTANTIATE_TEST_SUITE_P(, InstallEdidUnconfirmedTrial,
                          [](const ::testing::TestParamInfo<UnconfirmedCase>& info) {
                              return info.param.name;
                          });
+
+// The connector is probed with the new entry, but its hotplug cannot be triggered: the trial fails
+// with its reason, and the parameter and the display are as they were.
+TEST_F(InstallEdidTrial, FailingMidwayPutsEverythingBack) {
+    std::filesystem::create_directories(displays().debugfsDir("0", "DP-1") / "trigger_hotplug");
+    const ToolOutcome outcome = tryEdid(true);
+    EXPECT_EQ(outcome.exitStatus, kFailed);
+    EXPECT_NE(outcome.err.find("DP-1"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    displays().settle();
+    EXPECT_EQ(displays().parameter(), kForeign);
+    EXPECT_EQ(displays().shownEdid("0", "DP-1"), kOwnEdid);
+}
 
 TEST_F(InstallEdidTrial, WithoutTheDisplayFailsAndChangesNothing) {
     std::filesystem::remove_all(displays().connectorDir("0", "DP-1"));
