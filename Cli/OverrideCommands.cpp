@@ -90,7 +90,8 @@ const CliCommand kOverrideCommand = {
 const CliCommand kInstallCommand = {
     "install", "[--displays FILE] [--display N]",
     "Installs display N's configuration (its saved state or its defaults) with its mode\n"
-    "restriction through the privileged tool, as the window's install command does.",
+    "restriction through the privileged tool, as the window's install command does: its Linux\n"
+    "EDID as the firmware file vantorix-VENDOR-PRODUCT.bin first, then the override file.",
     kOptions, RunInstall};
 
 const CliCommand kRemoveCommand = {
