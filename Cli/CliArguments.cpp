@@ -37,6 +37,13 @@ void CliArguments::rejectPositional() const {
     }
 }
 
+void CliArguments::requireOptionsOnly() const {
+    if (json) {
+        throw CliError(std::string(_command->name) + " has no --json form");
+    }
+    rejectPositional();
+}
+
 CliArguments CliArguments::Parse(const CliCommand& command,
                                  std::span<const std::string_view> arguments) {
     CliArguments parsed(command);

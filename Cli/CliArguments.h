@@ -28,6 +28,8 @@ public:
     [[nodiscard]] std::optional<std::string_view> value(std::string_view name) const;
     // Throws the command's usage error when there are positional arguments.
     void rejectPositional() const;
+    // Throws unless only options were given: for the commands that answer in words alone.
+    void requireOptionsOnly() const;
 
     // Reads the arguments after the command's name. Throws CliError, naming the command's
     // synopsis, for an option the command does not take or one whose value is missing.

@@ -32,3 +32,5 @@ extern const CliCommand kLinuxEdidCommand;
 extern const CliCommand kInstallCommand;
 extern const CliCommand kRemoveCommand;
 extern const CliCommand kRemoveAllCommand;
+extern const CliCommand kTryCommand;
+extern const CliCommand kEarlyBootCommand;

@@ -15,15 +15,6 @@
 
 namespace {
 
-// These commands take options only, and answer in words (override in XML): they have no JSON
-// form.
-void RequireOptionsOnly(std::string_view command, const CliArguments& arguments) {
-    if (arguments.json) {
-        throw CliError(std::string(command) + " has no --json form");
-    }
-    arguments.rejectPositional();
-}
-
 // The outcome of a command as the window's panel tells it.
 int Report(bool succeeded, std::string_view doneKey, std::string_view failedKey,
            const std::string& detail) {
@@ -37,7 +28,7 @@ int Report(bool succeeded, std::string_view doneKey, std::string_view failedKey,
 }
 
 int RunOverride(const CliArguments& arguments) {
-    RequireOptionsOnly("override", arguments);
+    arguments.requireOptionsOnly();
     SelectedDisplay selected(arguments, CliPurpose::kReads);
     selected.requireEditable();
     const Vantorix& configuration = selected.configuration();
@@ -51,7 +42,7 @@ int RunOverride(const CliArguments& arguments) {
 }
 
 int RunInstall(const CliArguments& arguments) {
-    RequireOptionsOnly("install", arguments);
+    arguments.requireOptionsOnly();
     SelectedDisplay selected(arguments, CliPurpose::kChanges);
     selected.requireEditable();
     Vantorix& configuration = selected.configuration();
@@ -64,7 +55,7 @@ int RunInstall(const CliArguments& arguments) {
 }
 
 int RunRemove(const CliArguments& arguments) {
-    RequireOptionsOnly("remove", arguments);
+    arguments.requireOptionsOnly();
     SelectedDisplay selected(arguments, CliPurpose::kChanges);
     selected.requireEditable();
     // Nothing of ours to take back; the display keeps whatever it has, which is no failure.
@@ -77,7 +68,7 @@ int RunRemove(const CliArguments& arguments) {
 }
 
 int RunRemoveAll(const CliArguments& arguments) {
-    RequireOptionsOnly("remove-all", arguments);
+    arguments.requireOptionsOnly();
     CliRunStartupChecks();
     if (!InstallAllowed()) {
         throw CliError("installing is not allowed here (see the start-up check above)");
@@ -99,7 +90,8 @@ const CliCommand kOverrideCommand = {
 const CliCommand kInstallCommand = {
     "install", "[--displays FILE] [--display N]",
     "Installs display N's configuration (its saved state or its defaults) with its mode\n"
-    "restriction through the privileged tool, as the window's install command does.",
+    "restriction through the privileged tool, as the window's install command does: its Linux\n"
+    "EDID as the firmware file vantorix-VENDOR-PRODUCT.bin first, then the override file.",
     kOptions, RunInstall};
 
 const CliCommand kRemoveCommand = {

@@ -11,9 +11,10 @@
 
 namespace {
 
-constexpr std::array<const CliCommand*, 9> kCommands = {
-    &kEdidCommand,    &kGtfCommand,    &kDisplaysCommand,  &kOverrideCommand, &kLinuxEdidCommand,
-    &kInstallCommand, &kRemoveCommand, &kRemoveAllCommand, &kPatternCommand};
+constexpr std::array<const CliCommand*, 11> kCommands = {
+    &kEdidCommand,      &kGtfCommand,       &kDisplaysCommand, &kOverrideCommand,
+    &kLinuxEdidCommand, &kInstallCommand,   &kTryCommand,      &kRemoveCommand,
+    &kRemoveAllCommand, &kEarlyBootCommand, &kPatternCommand};
 
 const CliCommand* FindCommand(std::string_view name) {
     const auto found =

@@ -8,16 +8,19 @@
 
 QtApplicationWindow::QtApplicationWindow(DisplayServices& services, DisplayTable& table,
                                          std::string overridesDirectory,
+                                         std::string firmwareDirectory,
                                          CheckThisOut::DocumentOpener openDocument)
     : view(window, services), preferences(preferencesPanel, table),
       updateCheck(updatePanel, download, openDocument),
-      controller(view, table, CheckThisOut::Panels{editor, preferences, updateCheck},
-                 std::move(overridesDirectory), std::move(openDocument)) {
+      controller(view, table, CheckThisOut::Panels{editor, preferences, updateCheck, trial},
+                 std::move(overridesDirectory), std::move(firmwareDirectory),
+                 std::move(openDocument)) {
     QtSetWindowTexts(window);
     view.setController(controller);
     editorPanel.setLogic(editor);
     preferencesPanel.setLogic(preferences);
     updatePanel.setLogic(updateCheck);
+    trialPanel.setLogic(trial);
     QtConnectWindowCommands(window, view, controller);
 }
 
@@ -25,6 +28,7 @@ void QtApplicationWindow::start() {
     editor.awakeFromNib();
     preferences.awakeFromNib();
     updateCheck.awakeFromNib();
+    trial.awakeFromNib();
     controller.awakeFromNib();
     window.show();
     // The start-up filled in the texts. The window grows to fit every tab's at once, so that it

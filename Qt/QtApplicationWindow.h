@@ -11,7 +11,9 @@
 #include "QtFreqInspectView.h"
 #include "QtMainWindow.h"
 #include "QtPrefPanel.h"
+#include "QtTrialPanel.h"
 #include "VtrCheckUpdate.h"
+#include "VtrTrial.h"
 
 #include <string>
 
@@ -20,10 +22,11 @@ class DisplayTable;
 
 class QtApplicationWindow {
 public:
-    // Needs a QApplication. `services` serve the table's displays; `overridesDirectory` is where
-    // the privileged tool keeps override files.
+    // Needs a QApplication. `services` serve the table's displays; `overridesDirectory` and
+    // `firmwareDirectory` are where the privileged tool keeps override and EDID firmware files.
     QtApplicationWindow(DisplayServices& services, DisplayTable& table,
-                        std::string overridesDirectory, CheckThisOut::DocumentOpener openDocument);
+                        std::string overridesDirectory, std::string firmwareDirectory,
+                        CheckThisOut::DocumentOpener openDocument);
 
     // The controller's start-up (its checks' panels come first), then the window shows.
     void start();
@@ -37,5 +40,7 @@ public:
     QtCheckUpdatePanel updatePanel{&window};
     QtDownload download;
     VtrCheckUpdate updateCheck;
+    QtTrialPanel trialPanel{&window};
+    VtrTrial trial{trialPanel};
     CheckThisOut controller;
 };

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     VtrSetAlertPanels(alert);
 
     DisplayTable table(services);
-    QtApplicationWindow main(services, table, VANTORIX_OVERRIDES_DIR,
+    QtApplicationWindow main(services, table, VANTORIX_OVERRIDES_DIR, VANTORIX_FIRMWARE_DIR,
                              [](const std::string& target) { OpenDocument(target); });
     // The title names what the window shows when it is not the attached displays.
     if (opened._sampleStandsIn) {

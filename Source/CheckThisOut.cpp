@@ -13,6 +13,7 @@
 #include "Vantorix.h"
 #include "VtrAlert.h"
 #include "VtrCheckUpdate.h"
+#include "VtrTrial.h"
 #include "ZylBundle.h"
 #include "ZylEdid.h"
 #include "ZylLocalizedString.h"
@@ -183,16 +184,19 @@ std::string VtrVendorText(std::uint32_t vendor) {
     return text;
 }
 
-std::string VtrManualRemoval(const std::string& overridesDirectory, std::uint32_t vendor,
+std::string VtrManualRemoval(const std::string& overridesDirectory,
+                             const std::string& firmwareDirectory, std::uint32_t vendor,
                              std::uint32_t product) {
     return "mount -o remount,rw /\nrm " + OverrideFilePath(overridesDirectory, vendor, product) +
-           "\nreboot";
+           " " + firmwareDirectory + "/" + FirmwareFileName(vendor, product) + "\nreboot";
 }
 
 CheckThisOut::CheckThisOut(CheckThisOutView& view, DisplayTable& table, Panels panels,
-                           std::string overridesDirectory, DocumentOpener openDocument)
+                           std::string overridesDirectory, std::string firmwareDirectory,
+                           DocumentOpener openDocument)
     : _view(view), _table(table), _panels(panels),
-      _overridesDirectory(std::move(overridesDirectory)), _openDocument(std::move(openDocument)) {}
+      _overridesDirectory(std::move(overridesDirectory)),
+      _firmwareDirectory(std::move(firmwareDirectory)), _openDocument(std::move(openDocument)) {}
 
 void CheckThisOut::setText(VtrOutlet outlet, std::string_view key) {
     _view.setText(outlet, key.empty() ? std::string() : ZylLocalizedString(key));
@@ -306,8 +310,8 @@ void CheckThisOut::dcNotifyDisplaySelectForced() {
         } else {
             _valid = true;
             manualHint = ZylLocalizedString("HintUninstallManual");
-            command =
-                VtrManualRemoval(_overridesDirectory, _display->_vendorId, _display->_productId);
+            command = VtrManualRemoval(_overridesDirectory, _firmwareDirectory, _display->_vendorId,
+                                       _display->_productId);
             showOverrideCase();
         }
     }
@@ -440,7 +444,16 @@ void CheckThisOut::resInstall() {
     malNenEndEdit();
     const bool installed = installOverride(*_display, _display->_modeRestrict);
     dcNotifyResSetup();
-    showOutcome(installed, "InstallDone", "InstallFailed");
+    if (!installed) {
+        showPanel(VtrAlert::Kind::Critical, "ErrorTitle", "InstallFailed");
+        return;
+    }
+    // Trying is what the user most likely wants next, and it puts everything back by itself.
+    constexpr std::array<std::string_view, 2> buttons = {"TryNow", "OK"};
+    if (VtrAlertPanels().Run(VtrAlert::Kind::Informational, "RebootRequiredTitle", "InstallDone",
+                             buttons) == 0) {
+        _panels.trial.tryNow(_display->_vendorId, _display->_productId);
+    }
 }
 
 void CheckThisOut::resRemove() {

@@ -17,6 +17,7 @@ class DisplayTable;
 class PrefPanel;
 class Vantorix;
 class VtrCheckUpdate;
+class VtrTrial;
 
 class CheckThisOut {
 public:
@@ -28,12 +29,14 @@ public:
         ResolutionEditor& editor;
         PrefPanel& preferences;
         VtrCheckUpdate& updateCheck;
+        VtrTrial& trial;
     };
 
-    // `overridesDirectory` is where the privileged tool keeps override files, for the manual
-    // removal command shown to the user.
+    // `overridesDirectory` and `firmwareDirectory` are where the privileged tool keeps override
+    // files and EDID firmware files, for the manual removal command shown to the user.
     CheckThisOut(CheckThisOutView& view, DisplayTable& table, Panels panels,
-                 std::string overridesDirectory, DocumentOpener openDocument);
+                 std::string overridesDirectory, std::string firmwareDirectory,
+                 DocumentOpener openDocument);
 
     // The start-up sequence, once the window is loaded: start-up checks, titles, displays,
     // preferences, the refresh timer. Ends the process with status 42 when there is no display.
@@ -154,6 +157,7 @@ private:
     DisplayTable& _table;
     Panels _panels;
     std::string _overridesDirectory;
+    std::string _firmwareDirectory;
     DocumentOpener _openDocument;
 
     int _displayCount = 0;
@@ -184,7 +188,8 @@ std::string VtrFixedPoint(double value);
 // manufacturer code, or " (<unknown>)" for the unknown display.
 std::string VtrVendorText(std::uint32_t vendor);
 
-// The manual removal command: make the root file system writable, delete the override file,
-// restart.
-std::string VtrManualRemoval(const std::string& overridesDirectory, std::uint32_t vendor,
+// The manual removal command: make the root file system writable, delete the override file and
+// the EDID firmware file (which the next start would otherwise still apply), restart.
+std::string VtrManualRemoval(const std::string& overridesDirectory,
+                             const std::string& firmwareDirectory, std::uint32_t vendor,
                              std::uint32_t product);

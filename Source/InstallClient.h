@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@ bool InstallRun(std::int32_t op, std::uint32_t vendor, std::uint32_t product,
 
 // Installs `payload` (an override property list) as the display's override file.
 bool InstallWrite(std::uint32_t vendor, std::uint32_t product, std::string_view payload);
+
+// Installs `edid` (the display's Linux EDID) as the display's firmware file, which the kernel reads
+// in place of the display's own EDID once the tool applies it.
+bool InstallWriteEdid(std::uint32_t vendor, std::uint32_t product,
+                      std::span<const std::uint8_t> edid);
+
+// Deletes the display's firmware file and takes it off the display's connectors.
+bool InstallRemoveEdid(std::uint32_t vendor, std::uint32_t product);
 
 // Brings back the display's state from before the first install.
 bool InstallRemove(std::uint32_t vendor, std::uint32_t product);

@@ -2,6 +2,7 @@
 
 #include "DisplayResolutionBytes.h"
 #include "InstallClient.h"
+#include "LinuxEdid.h"
 #include "OverrideBase.h"
 #include "ZylCFArray.h"
 #include "ZylCFBoolean.h"
@@ -387,9 +388,19 @@ bool installOverride(Vantorix& config, std::int32_t modeRestrict) {
     if (xml.IsEmpty()) {
         return false;
     }
+    // The firmware file goes first: an override file whose EDID the kernel cannot be given would
+    // promise what the next start does not bring. A list whose timings no EDID can carry has none.
+    const LinuxEdid edid = buildLinuxEdid(config, modeRestrict);
+    const bool withEdid = !edid.bytes.empty();
+    if (withEdid && !InstallWriteEdid(config._vendorId, config._productId, edid.bytes)) {
+        return false;
+    }
     const std::span<const std::uint8_t> bytes = xml.Bytes();
     const std::string_view payload(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!InstallWrite(config._vendorId, config._productId, payload)) {
+        if (withEdid) {
+            InstallRemoveEdid(config._vendorId, config._productId);
+        }
         return false;
     }
     config._installed = true;

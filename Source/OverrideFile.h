@@ -18,8 +18,11 @@
 // The same dictionary as an XML property list; empty when there is none.
 [[nodiscard]] ZylCFData buildOverrideXml(const Vantorix& config, std::int32_t modeRestrict);
 
-// Builds the file and has the tool install it; on success the configuration counts as installed.
-// False, and nothing sent, when there is nothing to install.
+// Builds the file and the display's Linux EDID and has the tool install both, the EDID as the
+// display's firmware file first; when the override file then fails, the firmware file is taken
+// back. A list without a timing an EDID can carry installs the override file alone. On success
+// the configuration counts as installed. False, and nothing sent, when there is nothing to
+// install.
 bool installOverride(Vantorix& config, std::int32_t modeRestrict);
 
 // Has the tool bring back the display's file from before our first install; on success the

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -113,12 +115,33 @@ TEST_F(CliAttachedDisplays, WithoutAConnectedDisplayTheSampleSetStandsInAndSaysS
         EXPECT_EQ(outcome.err, "vantorix-cli: no connected display was found; the sample display "
                                "set stands in for the displays\n");
     }
-    // Overrides are installed for displays named on purpose, never for stand-ins.
-    const ToolOutcome install = runCliBundle({"install", "--display", "1"});
-    EXPECT_EQ(install.exitStatus, 1);
-    EXPECT_EQ(install.out, "");
-    EXPECT_NE(install.err.find("no connected display"), std::string::npos) << install.err;
+    // Overrides are installed and tried for displays named on purpose, never for stand-ins.
+    for (const char* command : {"install", "try"}) {
+        SCOPED_TRACE(command);
+        const ToolOutcome refused = runCliBundle({command, "--display", "1"});
+        EXPECT_EQ(refused.exitStatus, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(refused.err.find("no connected display"), std::string::npos) << refused.err;
+    }
     EXPECT_FALSE(fs::exists(VANTORIX_CLI_OVERRIDES));
+}
+
+// The kernel's entry names the connector as the kernel does: the sysfs folder without the card.
+TEST_F(CliAttachedDisplays, EarlyBootNamesTheDisplaysConnectorAndFirmwareFile) {
+    FakeSysfs sysfs(_root);
+    sysfs.AddCard(1, "amdgpu", std::nullopt);
+    sysfs.AddConnector(1, "DP-10", "connected", CorpusFile("sony-cpd-g220-crt.bin"), 41);
+    ::setenv("VANTORIX_SYSFS", _root.c_str(), 1);
+    const nlohmann::json display = displaysJson(_root)["displays"][0];
+    std::array<char, 64> file{};
+    std::snprintf(file.data(), file.size(), "vantorix-%x-%x.bin",
+                  display["vendorId"].get<unsigned>(), display["productId"].get<unsigned>());
+    const ToolOutcome outcome = runCliBundle({"early-boot"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find(std::string("drm.edid_firmware=DP-10:edid/") + file.data() + "\n"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(outcome.out.find("CONNECTOR"), std::string::npos) << outcome.out;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -183,6 +184,126 @@ TEST_F(CliOverride, NothingIsInstalledForADisplayThatCannotBeEdited) {
     std::error_code missing; // no request that changes files was made: there may be no folder
     for (const auto& entry : fs::recursive_directory_iterator(VANTORIX_CLI_OVERRIDES, missing)) {
         EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+    }
+}
+
+// The trial's part of the tool stands in for the bundle's tool, which cannot apply an EDID without
+// a kernel: it reports the settings applied, then keeps them when a byte arrives and puts them back
+// at the end of its input, and records which.
+class CliTry : public CliOverride {
+protected:
+    void TearDown() override {
+        if (fs::exists(_setAside)) {
+            fs::rename(_setAside, _tool);
+        }
+    }
+
+    void StandInForTheTool() const {
+        fs::rename(_tool, _setAside);
+        // It grants every other request, and reads the display's installed override from where
+        // the real tool wrote it.
+        const fs::path request = fs::path(_outcome).replace_filename("try-request");
+        std::ofstream(_tool)
+            << "#!/bin/sh\n/usr/bin/head -c 48 > " << request
+            << "\nop=$(/usr/bin/od -An -tu4 -j32 -N4 " << request
+            << " | /usr/bin/tr -d ' ')\nvendor=$(/usr/bin/od -An -tx4 -j36 -N4 " << request
+            << " | /usr/bin/tr -d ' ')\n"
+            << "case $op in\n"
+               "8) printf A\n"
+               "   if [ -n \"$(/usr/bin/head -c 1 | /usr/bin/od -An -tx1)\" ]; then\n"
+               "     echo kept > "
+            << _outcome << "; exit 0\n   fi\n   echo put back > " << _outcome
+            << "; exit 5 ;;\n"
+               "4) /bin/cat > /dev/null\n"
+               "   [ \"$vendor\" = 000015c3 ] && /bin/cat "
+            << kMonitorFile << "\n   exit 0 ;;\n"
+            << "*) /bin/cat > /dev/null; exit 0 ;;\nesac\n";
+        fs::permissions(_tool, fs::perms::owner_all);
+    }
+
+    const fs::path _tool = fs::path(VANTORIX_CLI_BUNDLE).parent_path() / "Resources" / "Install";
+    const fs::path _setAside = fs::path(_tool).concat(".real");
+    const fs::path _outcome = fs::path(VANTORIX_CLI_OVERRIDES).parent_path() / "try-outcome";
+};
+
+TEST_F(CliTry, ReturnKeepsTheSettingsAndTheEndOfInputPutsThemBack) {
+    RequireRoot();
+    Succeeds({"install", "--displays", "sample", "--display", "3"});
+    StandInForTheTool();
+    struct Case {
+        std::string input;
+        int status;
+        const char* outcome;
+    };
+    for (const Case& answer : {Case{"\n", 0, "kept\n"}, Case{"", 1, "put back\n"}}) {
+        SCOPED_TRACE(answer.outcome);
+        fs::remove(_outcome);
+        const ToolOutcome outcome =
+            runCliBundle({"try", "--displays", "sample", "--display", "3"}, answer.input);
+        EXPECT_EQ(outcome.exitStatus, answer.status) << outcome.err;
+        EXPECT_NE(outcome.out.find("Keep these settings? Press Return within 15 seconds."),
+                  std::string::npos)
+            << outcome.out;
+        EXPECT_EQ(ReadFile(_outcome), answer.outcome);
+        if (answer.status == 0) {
+            EXPECT_EQ(outcome.err, "");
+        } else {
+            EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+            EXPECT_EQ(outcome.err.rfind("vantorix-cli: ", 0), 0U) << outcome.err;
+        }
+    }
+}
+
+TEST_F(CliTry, WithoutAnInstalledOverrideThereIsNothingToTry) {
+    const ToolOutcome outcome = runCliBundle({"try", "--displays", "sample", "--display", "3"});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_NE(outcome.err.find("no override installed"), std::string::npos) << outcome.err;
+}
+
+// The firmware file's name for display `number` (from 1) of a display set.
+std::string FirmwareFileOf(const std::string& set, int number) {
+    const ToolOutcome listed = runCliBundle({"displays", "--displays", set, "--json"});
+    const nlohmann::json display = nlohmann::json::parse(listed.out)["displays"][number - 1];
+    std::array<char, 64> name{};
+    std::snprintf(name.data(), name.size(), "vantorix-%x-%x.bin",
+                  display["vendorId"].get<unsigned>(), display["productId"].get<unsigned>());
+    return name.data();
+}
+
+TEST_F(CliOverride, EarlyBootPrintsTheKernelEntryAndEveryInitramfsStep) {
+    struct Case {
+        std::string set;
+        std::string connector; // as the set's display names it, or the placeholder
+    };
+    for (const Case& shown : {Case{"sample", "VGA-1"}, Case{std::string(VANTORIX_CLI_FIXTURES) +
+                                                                "/crtAndPanelSharingACard.plist",
+                                                            "CONNECTOR"}}) {
+        SCOPED_TRACE(shown.set);
+        const std::string file = FirmwareFileOf(shown.set, 1);
+        const std::string path = std::string(VANTORIX_CLI_FIRMWARE_DIR) + "/" + file;
+        const ToolOutcome outcome =
+            runCliBundle({"early-boot", "--displays", shown.set, "--display", "1"});
+        EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+        const std::vector<std::string> lines = {
+            "drm.edid_firmware=" + shown.connector + ":edid/" + file + "\n",
+            "/etc/initramfs-tools/hooks/vantorix-edid",
+            ". /usr/share/initramfs-tools/hook-functions",
+            "add_firmware edid/" + file + "\n",
+            "update-initramfs -u",
+            "install_items+=\" " + path + " \"\n",
+            "/etc/dracut.conf.d/vantorix-edid.conf",
+            "dracut -f",
+            "FILES=(" + path + ")\n",
+            "mkinitcpio -P",
+            "vantorix.disable",
+            "vantorix-cli install", // nothing is installed yet
+        };
+        for (const std::string& line : lines) {
+            EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
+        }
+        // The placeholder is explained where it stands.
+        EXPECT_EQ(outcome.out.find("CONNECTOR is the display's connector") != std::string::npos,
+                  shown.connector == "CONNECTOR");
     }
 }
 

@@ -22,10 +22,11 @@ nlohmann::json runCliJson(const std::vector<std::string>& arguments, const std::
     return nlohmann::json::parse(outcome.out, nullptr, false);
 }
 
-ToolOutcome runCliBundle(const std::vector<std::string>& arguments) {
+ToolOutcome runCliBundle(const std::vector<std::string>& arguments, const std::string& input) {
     ToolRun run;
     run.executable = VANTORIX_CLI_BUNDLE;
     run.arguments = arguments;
+    run.input = input;
     return runTool(run);
 }
 

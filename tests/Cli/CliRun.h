@@ -15,8 +15,8 @@ ToolOutcome runCli(const std::vector<std::string>& arguments, const std::string&
 nlohmann::json runCliJson(const std::vector<std::string>& arguments, const std::string& input = {});
 
 // The copy of vantorix-cli in the test bundle, whose tool writes below the build tree
-// (VANTORIX_CLI_OVERRIDES), run with the test's environment.
-ToolOutcome runCliBundle(const std::vector<std::string>& arguments);
+// (VANTORIX_CLI_OVERRIDES), run with the test's environment and standard input.
+ToolOutcome runCliBundle(const std::vector<std::string>& arguments, const std::string& input = {});
 
 // A fresh start for the bundle's copy: no preferences (XDG_CONFIG_HOME points to an empty folder
 // beside the overrides), no override files, no display set from the environment, and no attached

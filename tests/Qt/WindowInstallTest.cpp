@@ -35,11 +35,13 @@ TEST(WindowInstallTest, InstallsAndRemovesTheSelectedDisplaysOverride) {
         UsePreferencesIn(ScratchFolder(), true);
         WindowStart window(WINDOW_TEST_OVERRIDES);
         window.start();
-        PanelAnswerer panels;
+        PanelAnswerer panels({Answer::Escape}); // OK, not Try Now, after the install
         Vantorix* display = window.main->controller.display();
         ASSERT_NE(display, nullptr);
         const fs::path file =
             OverrideFilePath(WINDOW_TEST_OVERRIDES, display->_vendorId, display->_productId);
+        const fs::path firmware = fs::path(WINDOW_TEST_FIRMWARE) /
+                                  FirmwareFileName(display->_vendorId, display->_productId);
         auto* install = qobject_cast<QPushButton*>(window.outlet(VtrOutlet::_nsResInstall));
         auto* remove = qobject_cast<QPushButton*>(window.outlet(VtrOutlet::_nsResRemove));
         ASSERT_TRUE(install->isEnabled());
@@ -49,12 +51,14 @@ TEST(WindowInstallTest, InstallsAndRemovesTheSelectedDisplaysOverride) {
         ASSERT_EQ(panels.seen.size(), 1U);
         EXPECT_EQ(panels.seen[0].message.toStdString(), ZylLocalizedString("InstallDone"));
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        EXPECT_TRUE(fs::is_regular_file(firmware)) << firmware;
         ASSERT_TRUE(remove->isEnabled());
 
         remove->click();
         ASSERT_EQ(panels.seen.size(), 2U);
         EXPECT_EQ(panels.seen[1].message.toStdString(), ZylLocalizedString("RemoveDone"));
         EXPECT_FALSE(fs::exists(file)) << file;
+        EXPECT_FALSE(fs::exists(firmware)) << firmware;
         EXPECT_FALSE(remove->isEnabled());
     });
 }
@@ -70,7 +74,7 @@ TEST(WindowInstallTest, ATypedRangeAndAnAddedResolutionReachTheInstalledFile) {
         UsePreferencesIn(ScratchFolder(), true);
         WindowStart window(WINDOW_TEST_OVERRIDES);
         window.start();
-        PanelAnswerer panels;
+        PanelAnswerer panels({Answer::Escape}); // OK, not Try Now, after the install
         // The laptop panel, whose ranges may be edited.
         window.main->view.selectPopupItem(VtrOutlet::_nsDisplaySelect, 1);
         window.main->controller.dcNotifyDisplaySelect();

@@ -42,7 +42,8 @@ WindowStart::WindowStart(const std::string& overrides) {
     EXPECT_NE(services, nullptr) << error;
     table = std::make_unique<DisplayTable>(*services);
     main = std::make_unique<QtApplicationWindow>(
-        *services, *table, overrides, [this](const std::string& target) { opened.push_back(target); });
+        *services, *table, overrides, "/usr/lib/firmware/edid",
+        [this](const std::string& target) { opened.push_back(target); });
 }
 
 WindowStart& WindowStart::start() {

@@ -2,6 +2,7 @@
 
 #include "InstallClient.h"
 #include "InstallCommand.h"
+#include "InstallTrial.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +79,22 @@ protected:
     }
 };
 
+// A base block that names the display the real-tool tests use: EISA id 0x0610 (big-endian),
+// product 0xa010 (little-endian), no extension, and the checksum that makes the block's sum 0.
+std::vector<std::uint8_t> BaseBlockOfTheDisplay() {
+    std::vector<std::uint8_t> edid = {0x00, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                      0xff, 0x00, 0x06, 0x10, 0x10, 0xa0};
+    edid.resize(128);
+    edid[18] = 1;
+    edid[19] = 4;
+    unsigned sum = 0;
+    for (const std::uint8_t byte : edid) {
+        sum += byte;
+    }
+    edid[127] = static_cast<std::uint8_t>(-sum);
+    return edid;
+}
+
 TEST_F(InstallClientRealToolTest, EveryOperationReachesTheTool) {
     const std::string first = "<plist><dict><key>first</key><true/></dict></plist>";
     const std::string second = "<plist><dict><key>second</key><true/></dict></plist>";
@@ -95,6 +113,33 @@ TEST_F(InstallClientRealToolTest, EveryOperationReachesTheTool) {
     ASSERT_TRUE(InstallWrite(1552, 40976, first));
     EXPECT_TRUE(InstallRemoveAll());
     EXPECT_FALSE(fs::exists(overrideFile()));
+}
+
+TEST_F(InstallClientRealToolTest, FirmwareEdidIsWrittenAndRemoved) {
+    std::vector<std::uint8_t> edid = BaseBlockOfTheDisplay();
+    const fs::path file = fs::path(CLIENT_TEST_FIRMWARE) / "vantorix-610-a010.bin";
+    fs::remove(file);
+
+    ASSERT_TRUE(InstallWriteEdid(1552, 40976, edid));
+    EXPECT_EQ(readFile(file), std::string(edid.begin(), edid.end()));
+    EXPECT_TRUE(InstallRemoveEdid(1552, 40976));
+    EXPECT_FALSE(fs::exists(file));
+
+    edid[127] ^= 1; // a wrong checksum: the tool writes nothing
+    EXPECT_FALSE(InstallWriteEdid(1552, 40976, edid));
+    EXPECT_FALSE(fs::exists(file));
+}
+
+// The real tool's trial on a machine where no connector shows the display: it fails at once and
+// says why, and the client hands the reason on.
+TEST_F(InstallClientRealToolTest, TrialOfADisplayNoConnectorShowsFailsWithTheToolsReason) {
+    ASSERT_TRUE(InstallWriteEdid(1552, 40976, BaseBlockOfTheDisplay()));
+    InstallTrial trial;
+    ASSERT_TRUE(trial.start(1552, 40976));
+    EXPECT_EQ(trial.read(), InstallTrial::State::Ended);
+    EXPECT_EQ(trial.finish(), kStatusFailed);
+    EXPECT_NE(trial.reason().find("610:a010"), std::string::npos) << trial.reason();
+    EXPECT_TRUE(InstallRemoveEdid(1552, 40976));
 }
 
 TEST_F(InstallClientRealToolTest, OneMebibytePayloadArrivesWhole) {
@@ -158,9 +203,13 @@ struct RequestCase {
 TEST_F(InstallClientTest, RequestCarriesTokenRecordAndPayloadToABareTool) {
     fs::copy_file(CLIENT_TEST_RECORDING_TOOL, tool, fs::copy_options::overwrite_existing);
     const std::string payload(70000, 'p'); // larger than a pipe's buffer
+    const std::vector<std::uint8_t> edid(256, 0xed);
     const std::vector<RequestCase> cases = {
         {"write", [&] { return InstallWrite(1552, 40976, payload); }, InstallOpWrite, 1552, 40976,
          payload},
+        {"write EDID", [&] { return InstallWriteEdid(1552, 40976, edid); }, InstallOpWriteEdid,
+         1552, 40976, std::string(edid.begin(), edid.end())},
+        {"remove EDID", [] { return InstallRemoveEdid(7, 8); }, InstallOpRemoveEdid, 7, 8, ""},
         {"remove", [] { return InstallRemove(7, 8); }, InstallOpRemove, 7, 8, ""},
         {"read", [] { return InstallRead(7, 8, false).empty(); }, InstallOpRead, 7, 8, ""},
         {"read backup", [] { return InstallRead(7, 8, true).empty(); }, InstallOpReadBackup, 7, 8,
@@ -203,6 +252,33 @@ TEST_F(InstallClientTest, EveryTokenIsFresh) {
     const std::size_t second = kTokenSize + sizeof(InstallCommand);
     EXPECT_EQ(both.substr(0, 16), both.substr(second, 16));       // same process, same user
     EXPECT_NE(both.substr(16, 16), both.substr(second + 16, 16)); // new random bytes
+}
+
+// A trial that its owner drops while the tool waits for the confirmation ends the tool's input,
+// as a client that dies does: the tool puts everything back, and it is waited for.
+TEST_F(InstallClientTest, AbandonedTrialLetsTheToolPutEverythingBack) {
+    const fs::path outcome = records / "outcome";
+    standIn("/usr/bin/head -c 48 > /dev/null\nprintf A\n"
+            "if [ -n \"$(/usr/bin/head -c 1 | /usr/bin/od -An -tx1)\" ]; then echo kept > " +
+            outcome.string() + "; else echo put back > " + outcome.string() + "; fi\nexit 5\n");
+    {
+        InstallTrial trial;
+        ASSERT_TRUE(trial.start(1552, 40976));
+        pollfd report{trial.reportFd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&report, 1, 20000), 1);
+        EXPECT_EQ(trial.read(), InstallTrial::State::Applied);
+    }
+    EXPECT_EQ(readFile(outcome), "put back\n");
+}
+
+TEST_F(InstallClientTest, TrialReasonIsTheToolsErrorOutputWithoutItsLineEnd) {
+    standIn("/usr/bin/head -c 48 > /dev/null\necho 'the connector did not read it' >&2\nexit 4\n");
+    InstallTrial trial;
+    ASSERT_TRUE(trial.start(1, 2));
+    EXPECT_EQ(trial.read(), InstallTrial::State::Ended);
+    EXPECT_EQ(trial.finish(), kStatusFailed);
+    EXPECT_EQ(trial.reason(), "the connector did not read it");
+    EXPECT_EQ(trial.finish(), kStatusFailed); // the same on every call
 }
 
 } // namespace

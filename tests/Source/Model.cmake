@@ -19,7 +19,8 @@ add_executable(ModelTests ${model_bundle_tests})
 target_link_libraries(ModelTests PRIVATE VtrSource VtrTestProcess VtrTestPreferences
     GTest::gtest_main)
 target_compile_definitions(ModelTests PRIVATE
-    VANTORIX_MODEL_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
+    VANTORIX_MODEL_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
+    VANTORIX_MODEL_FIRMWARE="${model_binary_dir}/ModelRoots/firmware/edid")
 add_dependencies(ModelTests InstallForModelTests)
 set_target_properties(ModelTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${model_bundle}")
 # The tests share the tool's overrides folder, so they take turns.

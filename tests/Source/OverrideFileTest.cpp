@@ -6,6 +6,8 @@
 
 #include "DisplayResolutionBytes.h"
 #include "InstallClient.h"
+#include "LinuxEdid.h"
+#include "OverrideFilePath.h"
 #include "StartupChecks.h"
 #include "ToolProcess.h"
 #include "ZylCFArray.h"
@@ -479,6 +481,49 @@ TEST_F(OverrideFileTest, InstalledFileLoadsBackAsEditedAndRemovalRestores) {
         EXPECT_EQ(InstallRead(kVendor, kProduct, false), earlierFile ? earlier : std::string());
     }
     fs::remove_all(overrides);
+}
+
+// The firmware EDID goes with the override file, unless no timing of the list fits an EDID's
+// detailed timing (at most 4095 pixels wide): then the override file is installed alone.
+TEST_F(OverrideFileTest, FirmwareEdidIsInstalledBesideTheOverrideFileWhereTheListHasOne) {
+    if (!model_fixtures::RunsAsRoot()) {
+        GTEST_SKIP() << "installing needs the tool to run as root";
+    }
+    struct Case {
+        const char* name;
+        std::vector<Entry> list;
+        bool withEdid;
+    };
+    const std::array<Case, 2> cases = {{
+        {"sizes an EDID holds", kFiveSizes, true},
+        {"only a timing too wide for an EDID", {{VtrFreqTypeMANUAL, 5120, 1440, 30.0F}}, false},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(model_fixtures::ModelOverrides());
+        fs::remove_all(VANTORIX_MODEL_FIRMWARE);
+        LoadedDisplay display(kAnalogNoEdid, 0, model_fixtures::ModelOverrides());
+        // A range that takes every timing, the wide one too.
+        display->_range._hMin = 0.0F;
+        display->_range._hMax = 1e9F;
+        display->_range._vMin = 0.0F;
+        display->_range._vMax = 1e3F;
+        display->_range._pMaxConnection = 2e9F;
+        SetList(*display, c.list);
+        const LinuxEdid edid = buildLinuxEdid(*display, VtrRestrictUnlimited);
+        ASSERT_EQ(edid.bytes.empty(), !c.withEdid);
+        ASSERT_TRUE(installOverride(*display, VtrRestrictUnlimited));
+        EXPECT_TRUE(fs::is_regular_file(OverrideFilePath(model_fixtures::ModelOverrides(),
+                                                         display->_vendorId, display->_productId)));
+        const fs::path firmware = fs::path(VANTORIX_MODEL_FIRMWARE) /
+                                  FirmwareFileName(display->_vendorId, display->_productId);
+        EXPECT_EQ(fs::exists(firmware), c.withEdid) << firmware;
+        if (c.withEdid) {
+            std::ifstream in(firmware, std::ios::binary);
+            const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(written, edid.bytes);
+        }
+    }
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 
 #include "CheckThisOut.h"
 
+#include "InstallCommand.h"
 #include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,10 +49,12 @@ TEST(VtrVendorTextTest, NamesTheManufacturerOrTheUnknownDisplay) {
     EXPECT_EQ(VtrVendorText(32767), "7fff");
 }
 
-TEST(VtrManualRemovalTest, RemountsDeletesTheOverrideFileAndRestarts) {
-    EXPECT_EQ(VtrManualRemoval("/etc/vantorix/Displays/Overrides", 0x610, 0xa010),
+TEST(VtrManualRemovalTest, RemountsDeletesTheOverrideAndFirmwareFilesAndRestarts) {
+    EXPECT_EQ(VtrManualRemoval("/etc/vantorix/Displays/Overrides", "/usr/lib/firmware/edid", 0x610,
+                               0xa010),
               "mount -o remount,rw /\n"
-              "rm /etc/vantorix/Displays/Overrides/DisplayVendorID-610/DisplayProductID-a010\n"
+              "rm /etc/vantorix/Displays/Overrides/DisplayVendorID-610/DisplayProductID-a010 "
+              "/usr/lib/firmware/edid/vantorix-610-a010.bin\n"
               "reboot");
 }
 
@@ -89,7 +93,7 @@ TEST(CheckThisOutStart, FillsTheWindowAndSelectsTheFirstDisplay) {
         EXPECT_EQ(window.text(VtrOutlet::_nsFilePath),
                   "mount -o remount,rw /\n"
                   "rm /etc/vantorix/Displays/Overrides/DisplayVendorID-4dd9/"
-                  "DisplayProductID-571\nreboot");
+                  "DisplayProductID-571 /usr/lib/firmware/edid/vantorix-4dd9-571.bin\nreboot");
         EXPECT_TRUE(window.controller->isValid());
         EXPECT_EQ(requestedOps(), std::vector<std::int32_t>{5}); // the probe alone
     });
@@ -295,7 +299,8 @@ TEST(CheckThisOutInstall, FailedInstallRebuildsTheListBeforeItsPanel) {
         EXPECT_EQ(window.view.log,
                   (std::vector<std::string>{"endEditing", "reload",
                                             "[panel 2 ErrorTitle InstallFailed OK]"}));
-        EXPECT_EQ(requestedOps(), (std::vector<std::int32_t>{kOpWrite, 5}));
+        // The firmware EDID failed first, so the override file was not even sent.
+        EXPECT_EQ(requestedOps(), (std::vector<std::int32_t>{5, InstallOpWriteEdid}));
     });
 }
 
@@ -304,14 +309,92 @@ TEST(CheckThisOutInstall, InstallAndRemoveTellTheirOutcome) {
         Window window(Start{});
         window.awake();
         window.view.log.clear();
+        window.panels.answers = {1}; // OK, not Try Now
         window.controller->resInstall();
-        EXPECT_EQ(window.view.log.back(), "[panel 1 RebootRequiredTitle InstallDone OK]");
+        EXPECT_EQ(window.view.log.back(), "[panel 1 RebootRequiredTitle InstallDone TryNow OK]");
+        EXPECT_EQ(window.trialView.log, std::vector<std::string>{});
         // Installed now: remove is offered, and tells its outcome.
         EXPECT_TRUE(window.controller->validateMenuItem(VtrOutlet::_nsRemove));
         EXPECT_TRUE(window.isEnabled(VtrOutlet::_nsResRemove));
         window.controller->resRemove();
         EXPECT_EQ(window.view.log.back(), "[panel 1 RebootRequiredTitle RemoveDone OK]");
         EXPECT_FALSE(window.controller->validateMenuItem(VtrOutlet::_nsRemove));
+    });
+}
+
+// The operations of the requests since the stand-in tool was laid out, in their order; reads of
+// installed overrides left out.
+std::vector<std::int32_t> LoggedOps() {
+    std::vector<std::int32_t> ops;
+    std::ifstream log(records() / "ops");
+    for (std::int32_t op = 0; log >> op;) {
+        if (op != InstallOpRead && op != InstallOpReadBackup) {
+            ops.push_back(op);
+        }
+    }
+    return ops;
+}
+
+// A stand-in tool that logs each request's operation and refuses the operation `refused`.
+void LayOutToolRefusing(std::int32_t refused) {
+    std::ofstream(resources() / "Install")
+        << "#!/bin/sh\nop=$(/usr/bin/head -c 36 | /usr/bin/tail -c 4 | /usr/bin/od -An -tu4 | "
+           "/usr/bin/tr -d ' ')\n/bin/cat > /dev/null\necho $op >> "
+        << records() / "ops"
+        << "\n[ \"$op\" = " << refused << " ] && exit 4\nexit 0\n";
+}
+
+struct InstallSequenceCase {
+    const char* name;
+    std::int32_t refused; // the operation the tool refuses; 0: none
+    std::vector<std::int32_t> ops;
+    const char* panel;
+};
+
+class CheckThisOutInstallSequence : public ::testing::TestWithParam<InstallSequenceCase> {};
+
+TEST_P(CheckThisOutInstallSequence, FirmwareEdidFirstAndTakenBackWhenTheOverrideFileFails) {
+    const InstallSequenceCase sequence = GetParam();
+    inFreshStart([sequence] {
+        Window window(Start{});
+        window.awake();
+        LayOutToolRefusing(sequence.refused);
+        window.panels.answers = {1}; // not Try Now
+        window.controller->resInstall();
+        EXPECT_EQ(LoggedOps(), sequence.ops);
+        EXPECT_EQ(window.view.log.back(), sequence.panel);
+        EXPECT_EQ(window.controller->display()->isInstalled(), sequence.refused == 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CheckThisOutInstallSequence,
+    ::testing::Values(InstallSequenceCase{"Granted",
+                                          0,
+                                          {InstallOpWriteEdid, InstallOpWrite},
+                                          "[panel 1 RebootRequiredTitle InstallDone TryNow OK]"},
+                      InstallSequenceCase{"OverrideFileRefused",
+                                          InstallOpWrite,
+                                          {InstallOpWriteEdid, InstallOpWrite, InstallOpRemoveEdid},
+                                          "[panel 2 ErrorTitle InstallFailed OK]"},
+                      InstallSequenceCase{"FirmwareEdidRefused",
+                                          InstallOpWriteEdid,
+                                          {InstallOpWriteEdid},
+                                          "[panel 2 ErrorTitle InstallFailed OK]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckThisOutInstall, TryNowRunsTheTrialOfTheInstalledDisplay) {
+    inFreshStart([] {
+        Window window(Start{});
+        window.awake();
+        window.panels.answers = {0}; // Try Now
+        window.controller->resInstall();
+        // The stand-in tool grants the trial as soon as its input ends, which the fake panel's
+        // immediate return brings about: kept, and nothing more to tell.
+        EXPECT_EQ(window.view.log.back(), "[panel 1 RebootRequiredTitle InstallDone TryNow OK]");
+        EXPECT_EQ(std::count(window.trialView.log.begin(), window.trialView.log.end(), "shown"), 1);
+        EXPECT_EQ(requestedOps(),
+                  (std::vector<std::int32_t>{InstallOpWrite, 5, InstallOpWriteEdid, InstallOpTry}));
     });
 }
 

@@ -1,11 +1,12 @@
-// The preferences panel and the update check's progress panel as a test sees them, with the
-// download they run: each records what it was told, and runModal plays a script, as a user (or
-// the network) would act while the panel is up.
+// The preferences panel, the update check's progress panel and the trial's countdown panel as a
+// test sees them, with the download the update check runs: each records what it was told, and
+// runModal plays a script, as a user (or the network) would act while the panel is up.
 #pragma once
 
 #include "PrefPanelView.h"
 #include "VtrCheckUpdateView.h"
 #include "VtrDownload.h"
+#include "VtrTrialView.h"
 
 #include <functional>
 #include <map>
@@ -66,5 +67,40 @@ public:
     void cancel() override {
         ++cancelled;
         client = nullptr;
+    }
+};
+
+class FakeTrialView final : public VtrTrialView {
+public:
+    std::vector<std::string> log; // "message ...", "buttons keep revert", "shown", "closed", ...
+    int watched = -1;             // the descriptor watched, -1 when none is
+    bool shown = false;
+    std::function<void()> whileShown;
+
+    void setTitles(const std::string& question, const std::string& keep,
+                   const std::string& revert) override {
+        log.push_back("titles " + question + " / " + keep + " / " + revert);
+    }
+    void setMessage(const std::string& text) override { log.push_back("message " + text); }
+    void setButtonsEnabled(bool keep, bool revert) override {
+        log.push_back(std::string("buttons") + (keep ? " keep" : "") + (revert ? " revert" : ""));
+    }
+    void watch(int fd) override {
+        watched = fd;
+        log.emplace_back("watch");
+    }
+    void startCountdown() override { log.emplace_back("countdown"); }
+    void runModal() override {
+        shown = true;
+        log.emplace_back("shown");
+        if (whileShown) {
+            whileShown();
+        }
+        shown = false;
+    }
+    void close() override {
+        shown = false;
+        watched = -1;
+        log.emplace_back("closed");
     }
 };

@@ -11,6 +11,7 @@
 #include "PrefPanel.h"
 #include "StoredDisplayServices.h"
 #include "VtrCheckUpdate.h"
+#include "VtrTrial.h"
 #include "ZylBundle.h"
 #include "ZylLocalizedString.h"
 #include "ZylPref.h"
@@ -116,6 +117,8 @@ struct Window {
     FakeUpdateView updateView;
     FakeDownload download;
     std::unique_ptr<VtrCheckUpdate> updateCheck;
+    FakeTrialView trialView;
+    VtrTrial trial{trialView};
     std::unique_ptr<CheckThisOut> controller;
     std::vector<std::string> opened;
 
@@ -130,8 +133,8 @@ struct Window {
         updateCheck = std::make_unique<VtrCheckUpdate>(
             updateView, download, [this](const std::string& target) { opened.push_back(target); });
         controller = std::make_unique<CheckThisOut>(
-            view, *table, CheckThisOut::Panels{editor, *preferences, *updateCheck},
-            "/etc/vantorix/Displays/Overrides",
+            view, *table, CheckThisOut::Panels{editor, *preferences, *updateCheck, trial},
+            "/etc/vantorix/Displays/Overrides", "/usr/lib/firmware/edid",
             [this](const std::string& target) { opened.push_back(target); });
         view.controller = controller.get();
     }
