@@ -233,9 +233,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.table = std::make_unique<DisplayTable>(*window.services);
-    window.main = std::make_unique<QtApplicationWindow>(*window.services, *window.table,
-                                                        (config / "Overrides").string(),
-                                                        [](const std::string&) {});
+    window.main = std::make_unique<QtApplicationWindow>(
+        *window.services, *window.table, (config / "Overrides").string(),
+        (config / "Firmware").string(), [](const std::string&) {});
     window.main->start();
     window.main->view.selectPopupItem(VtrOutlet::_nsDisplaySelect, kMonitor);
     window.main->controller.dcNotifyDisplaySelectForced();
