@@ -74,7 +74,8 @@ xdotool key alt+i
 panel=$(window '^Vantorix$') || fail "no panel after installing"
 shot "$panel" 5-installed
 xdotool windowfocus --sync "$panel"
-xdotool key Return
+# Escape answers OK; Return would try the new settings on the display at once.
+xdotool key Escape
 closed '^Vantorix$'
 
 xdotool key ctrl+q
