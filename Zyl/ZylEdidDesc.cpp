@@ -234,6 +234,11 @@ std::string_view ZylEdidDesc::DtdLimit() const {
     if (hBlank > kDtdMax12Bit || vBlank > kDtdMax12Bit) {
         return "its blanking is over the 4088 a detailed timing holds";
     }
+    // A field's sync is half the frame's: one line of the frame would leave the field none, and
+    // readers of EDID drop a detailed timing without a sync pulse.
+    if (IsInterlaced() && (_v._sync >> fieldShift) == 0) {
+        return "its vertical sync is under the two lines of a frame that give each field one";
+    }
     if (_h._fp > kDtdMax10Bit || _h._sync > kDtdMax10Bit || (_v._fp >> fieldShift) > kDtdMax6Bit ||
         (_v._sync >> fieldShift) > kDtdMax6Bit) {
         return "a porch or sync is over its field of a detailed timing (1016 pixels, 63 lines)";

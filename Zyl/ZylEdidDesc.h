@@ -57,7 +57,8 @@ struct ZylEdidDesc {
     // Why a detailed timing cannot carry this timing as it is: its clock under 10 MHz (taken for
     // a broken descriptor) or over 655.20 MHz, an active or
     // blanking part over 4088, a horizontal porch or sync over 1016 pixels or a vertical one
-    // over 63 lines (of one field); empty when a detailed timing holds it as it is.
+    // over 63 lines (of one field), an interlaced vertical sync under two frame lines; empty when
+    // a detailed timing holds it as it is.
     [[nodiscard]] std::string_view DtdLimit() const;
 
     // The GTF timing for the size and refresh (Hz). Touches lines, clock and valid flag only.

@@ -455,17 +455,19 @@ struct Limit {
     ZylEdidTimingLine v;
     std::uint32_t clockHz;
     const char* reason; // a part of the reason named
+    bool interlaced;
 };
 
 TEST_F(LinuxEdidTest, TimingsADescriptorCannotHoldAreLeftOutAndNamed) {
     const std::vector<std::uint8_t> own = ReadCorpus("sony-cpd-g220-crt.bin");
     const std::unique_ptr<Vantorix> config = Load("crt", own);
     ASSERT_NE(config, nullptr);
-    constexpr std::array<Limit, 4> kLimits = {{
-        {{4096, 48, 32, 80}, {2160, 3, 5, 54}, 700'000'000, "over the 655.20 MHz"},
-        {{320, 8, 32, 40}, {200, 1, 3, 20}, 5'000'000, "under the 10 MHz"},
-        {{4600, 48, 32, 80}, {600, 3, 5, 20}, 200'000'000, "active part"},
-        {{1920, 1100, 44, 148}, {1080, 4, 5, 36}, 200'000'000, "porch or sync"},
+    constexpr std::array<Limit, 5> kLimits = {{
+        {{4096, 48, 32, 80}, {2160, 3, 5, 54}, 700'000'000, "over the 655.20 MHz", false},
+        {{320, 8, 32, 40}, {200, 1, 3, 20}, 5'000'000, "under the 10 MHz", false},
+        {{4600, 48, 32, 80}, {600, 3, 5, 20}, 200'000'000, "active part", false},
+        {{1920, 1100, 44, 148}, {1080, 4, 5, 36}, 200'000'000, "porch or sync", false},
+        {{1920, 88, 44, 148}, {1080, 4, 1, 40}, 74'250'000, "vertical sync", true},
     }};
     TakeTimings(*config, 1);
     // A range that takes every one of them, so that only the descriptor's limits remain.
@@ -481,6 +483,9 @@ TEST_F(LinuxEdidTest, TimingsADescriptorCannotHoldAreLeftOutAndNamed) {
         entry->_desc._h = limit.h;
         entry->_desc._v = limit.v;
         entry->_desc._pClock = limit.clockHz;
+        if (limit.interlaced) {
+            entry->_desc._extra._timingFlags |= ZylEdidDescExtra::kFlagInterlaced;
+        }
         entry->_desc._valid = true;
         config->addResolution(std::move(entry));
     }

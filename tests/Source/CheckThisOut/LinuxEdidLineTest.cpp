@@ -103,7 +103,7 @@ TEST(LinuxEdidLine, EveryChangeOfListRangeOrRestrictionTellsItAgain) {
     });
 }
 
-TEST(LinuxEdidLine, SaysWhenNothingIsCarriedAndWhenTheCheckFails) {
+TEST(LinuxEdidLine, SaysWhenNothingIsCarried) {
     inFreshStart([] {
         Selected window(kLaptopPanel);
         Vantorix& display = window.display();
@@ -113,18 +113,15 @@ TEST(LinuxEdidLine, SaysWhenNothingIsCarriedAndWhenTheCheckFails) {
         window.controller->dcNotifyResSetup();
         EXPECT_EQ(window.line(), L("VtrLinuxEdidNothing"));
 
-        // An interlaced timing whose vertical sync is one line of the frame: a field's sync
-        // becomes no line at all, which the kernel refuses; so does the check.
+        // An interlaced timing whose vertical sync is one line of the frame leaves a field no
+        // sync at all, which the kernel refuses: it is left out rather than written broken.
         DisplayResolution& native = *display.findNativeTiming();
         native.setDisabled(false);
         native._desc._extra._timingFlags |= ZylEdidDescExtra::kFlagInterlaced;
         native._desc._v._sync = 1;
         window.controller->dcNotifyResSetup();
-        EXPECT_EQ(
-            window.line(),
-            ZylTextFill(L("VtrLinuxEdidFailed"),
-                        {"2", "1", "detailed timing at byte 54 of block 0: no vertical sync"}));
-        EXPECT_EQ(window.view.colors[VtrOutlet::_nsLinuxEdid], CheckThisOutView::TextColor::Red);
+        EXPECT_EQ(window.line(), L("VtrLinuxEdidNothing"));
+        EXPECT_EQ(window.view.colors[VtrOutlet::_nsLinuxEdid], CheckThisOutView::TextColor::Normal);
     });
 }
 
