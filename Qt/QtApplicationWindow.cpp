@@ -24,6 +24,15 @@ QtApplicationWindow::QtApplicationWindow(DisplayServices& services, DisplayTable
     QtConnectWindowCommands(window, view, controller);
 }
 
+QtApplicationWindow::~QtApplicationWindow() {
+    // Taking the window apart moves the focus out of a field and changes tabs. The controller goes
+    // first, so the signals that brings must not reach it.
+    window.blockSignals(true);
+    for (QObject* child : window.findChildren<QObject*>()) {
+        child->blockSignals(true);
+    }
+}
+
 void QtApplicationWindow::start() {
     editor.awakeFromNib();
     preferences.awakeFromNib();

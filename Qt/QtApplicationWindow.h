@@ -27,6 +27,11 @@ public:
     QtApplicationWindow(DisplayServices& services, DisplayTable& table,
                         std::string overridesDirectory, std::string firmwareDirectory,
                         CheckThisOut::DocumentOpener openDocument);
+    ~QtApplicationWindow();
+    QtApplicationWindow(const QtApplicationWindow&) = delete;
+    QtApplicationWindow& operator=(const QtApplicationWindow&) = delete;
+    QtApplicationWindow(QtApplicationWindow&&) = delete;
+    QtApplicationWindow& operator=(QtApplicationWindow&&) = delete;
 
     // The controller's start-up (its checks' panels come first), then the window shows.
     void start();

@@ -36,6 +36,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    std::unique_ptr<TestScreenView> _view;
+    // The view stops the timer when it goes, so the timer outlives it.
     QTimer _timer;
+    std::unique_ptr<TestScreenView> _view;
 };

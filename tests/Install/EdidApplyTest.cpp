@@ -86,8 +86,20 @@ protected:
         const std::filesystem::path log = scratchDir() / "strace.log";
         ToolRun run;
         run.executable = "/usr/bin/strace";
-        run.arguments = {"-qq", "-y", "-e",         "trace=write",      "-e", "signal=none", "-s",
-                         "64",  "-o", log.string(), toolPath().string()};
+        // LeakSanitizer cannot work under ptrace: a sanitized tool checks its leaks elsewhere.
+        run.arguments = {"-qq",
+                         "-y",
+                         "-E",
+                         "ASAN_OPTIONS=detect_leaks=0",
+                         "-e",
+                         "trace=write",
+                         "-e",
+                         "signal=none",
+                         "-s",
+                         "64",
+                         "-o",
+                         log.string(),
+                         toolPath().string()};
         run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
         const ToolOutcome outcome = runTool(run);
         EXPECT_EQ(outcome.exitStatus, kOk) << outcome.err;
