@@ -14,14 +14,20 @@ namespace {
 constexpr int kMaxDecimals = 6;
 constexpr double kDecimalBase = 10.0;
 
-// The measurement reads the beam about once a millisecond while it waits for a frame to begin,
-// so it places each frame boundary within about that much, and an estimate spans frames() frames
-// between two boundaries: the period is known to within two sample spacings over that many
-// frames. Under load, or early on, the true error comes close to this; later it is smaller.
-constexpr double kSampleSpacingSeconds = 0.001;
+// An estimate spans frames() frames between two frame boundaries, so the period is known to
+// within the error of placing both boundaries over that many frames. The beam measurement reads
+// the beam about once a millisecond while it waits for a frame to begin, so it places a boundary
+// within about that much. A kernel timestamp of a vertical blank is taken from the scanout
+// position to some microseconds, or at the interrupt, within its latency, where the driver cannot
+// tell the position: 50 µs covers both. Under load, or early on, the true error comes close to
+// this; later it is smaller, the more so as the kernel-timed fit averages over every blank.
+constexpr double kBeamBoundarySeconds = 0.001;
+constexpr double kVerticalBlankBoundarySeconds = 50e-6;
 
-double ToleranceHz(double freq, std::uint32_t frames) {
-    const double periodError = 2.0 * kSampleSpacingSeconds / std::max<std::uint32_t>(frames, 1);
+double ToleranceHz(double freq, const VtrSpeedCheck& speed) {
+    const double boundary =
+        speed.fromVerticalBlanks() ? kVerticalBlankBoundarySeconds : kBeamBoundarySeconds;
+    const double periodError = 2.0 * boundary / std::max<std::uint32_t>(speed.frames(), 1);
     return freq * freq * periodError;
 }
 
@@ -51,7 +57,7 @@ CliMeasured CliMeasured::Now(const Vantorix& configuration) {
                 ._desc;
     }
     if (measured.valid) {
-        const double tolerance = ToleranceHz(freq, configuration._speed.frames());
+        const double tolerance = ToleranceHz(freq, configuration._speed);
         measured.decimals = DecimalsFor(tolerance);
         measured.freq = Rounded(freq, measured.decimals);
         // Rounded up to the same digits: a tolerance must not claim more than it knows.

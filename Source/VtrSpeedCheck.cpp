@@ -405,6 +405,8 @@ void VtrSpeedCheck::run(VtrSpeedCheck* self) {
             samples = FrameSamples{};
             step = self->_source.latestVerticalBlank(self->_display) ? Step::VerticalBlanks
                                                                      : Step::Resynchronise;
+            self->_fromVerticalBlanks.store(step == Step::VerticalBlanks,
+                                            std::memory_order_release);
             break;
         case Step::VerticalBlanks:
             self->followVerticalBlanks();

@@ -56,11 +56,15 @@ public:
                 std::uint32_t* height = nullptr) const;
 
     // Progress for diagnostics, each read on its own: whether the worker is inside its loop, the
-    // number of frames the latest estimate spanned, and whether the frames since the last
-    // resynchronisation were observed without a gap.
+    // number of frames the latest estimate spanned, whether the frames since the last
+    // resynchronisation were observed without a gap, and whether the measurement follows the
+    // kernel's vertical blanks rather than the beam.
     [[nodiscard]] bool running() const { return _running.load(std::memory_order_acquire); }
     [[nodiscard]] std::uint32_t frames() const { return _frames.load(std::memory_order_acquire); }
     [[nodiscard]] bool haveFrames() const { return _haveFrames.load(std::memory_order_acquire); }
+    [[nodiscard]] bool fromVerticalBlanks() const {
+        return _fromVerticalBlanks.load(std::memory_order_acquire);
+    }
 
     // Runs the measurement of display on the calling thread instead of a worker (stopping a
     // running worker first), until stop() is called: from inside the source, or from another
@@ -118,6 +122,7 @@ private:
     std::atomic<std::uint32_t> _sizeYDisplay{0};
     std::uint32_t _sizeYReal = 0;
     std::atomic<bool> _haveFrames{false};
+    std::atomic<bool> _fromVerticalBlanks{false};
     std::atomic<bool> _stopped{true};
     std::atomic<bool> _running{false};
     std::atomic<bool> _needRestart{false};

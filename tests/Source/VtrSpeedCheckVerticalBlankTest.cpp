@@ -137,6 +137,7 @@ TEST_P(VtrSpeedCheckVerticalBlank, FitsTheTrueRateAndGivesNoResultBeforeFiveFram
     EXPECT_EQ(atTenSeconds.width, 1920U);
     EXPECT_EQ(atTenSeconds.height, 1080U);
     EXPECT_NEAR(check.frames(), rate * 10.0, rate * 0.1 + 1.0);
+    EXPECT_TRUE(check.fromVerticalBlanks());
 }
 
 // 23.976 Hz takes more than two reads to span five frames.
@@ -198,6 +199,7 @@ TEST(VtrSpeedCheckVerticalBlankModes, ACardWithoutBlanksLeavesTheResultFalse) {
     MeasureFor(check, source, 2.0);
     EXPECT_FALSE(everMeasured);
     EXPECT_EQ(source.framesGiven(), 0U);
+    EXPECT_FALSE(check.fromVerticalBlanks());
 }
 
 } // namespace
