@@ -5,6 +5,7 @@
 #include "EdidDisplayInfo.h"
 #include "InstalledOverride.h"
 #include "LibDrmDevice.h"
+#include "StandInCards.h"
 #include "ZylCFArray.h"
 #include "ZylCFData.h"
 #include "ZylCFNumber.h"
@@ -37,7 +38,7 @@ LinuxDisplayServices::ForThisSystem(const char* sysfsOverride, std::string overr
     // An empty value is no folder; it is taken as not given, as for the other variables.
     if (sysfsOverride != nullptr && *sysfsOverride != '\0') {
         return std::make_unique<LinuxDisplayServices>(sysfsOverride, std::move(overridesDirectory),
-                                                      DrmDeviceOpener());
+                                                      StandInCardOpener(sysfsOverride));
     }
     return std::make_unique<LinuxDisplayServices>("/sys", std::move(overridesDirectory),
                                                   LibDrmDeviceOpener());

@@ -29,7 +29,7 @@ class LinuxDisplayServices : public DisplayServices {
 public:
     // The provider for this machine. sysfsOverride, when given and not empty (the value of
     // kSysfsEnvironmentVariable), is a folder standing for /sys (tests and demos); the displays
-    // are then served from it alone, without opening any card.
+    // are then served from it with the cards StandInCardOpener opens for it: none in the program.
     // Otherwise /sys and the cards in /dev/dri serve. Override files are taken from below
     // overridesDirectory.
     static std::unique_ptr<LinuxDisplayServices> ForThisSystem(const char* sysfsOverride,

@@ -1,12 +1,15 @@
 // vantorix-cli displays on the attached displays, read from a fake sysfs tree (VANTORIX_SYSFS)
-// without any card opened, and the sample set standing in when nothing is connected.
+// without any card opened and with fake cards the tree describes, and the sample set standing in
+// when nothing is connected.
 
 #include "CliRun.h"
+#include "FakeCardsFile.h"
 #include "FakeSysfs.h"
 #include "ZylCFData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +103,92 @@ TEST_F(CliAttachedDisplays, ListsEachConnectedDisplayWithItsIdentityAndRanges) {
     EXPECT_EQ(range["vMax"], 170);
     EXPECT_EQ(range["pMax"], 220000000);
     EXPECT_EQ(displays[2]["card"]["memoryMB"], 8192);
+}
+
+// The JSON of a direction of a timing from the kernel's positions along it.
+nlohmann::json JsonLine(std::uint32_t active, std::uint32_t syncStart, std::uint32_t syncEnd,
+                        std::uint32_t total) {
+    return jsonLine({active, syncStart - active, syncEnd - syncStart, total - syncEnd});
+}
+
+// The laptop panel's own timing (its first detailed timing) and two VESA modes of the CRT, as the
+// kernel lists them.
+const DrmMode kPanelMode{141000, 1920, 1936, 1952, 2104,
+                         1080,   1083, 1097, 1116, DrmMode::kFlagPHSync | DrmMode::kFlagNVSync};
+const DrmMode kCrtMode{135000, 1280, 1296, 1440, 1688,
+                       1024,   1025, 1028, 1066, DrmMode::kFlagPHSync | DrmMode::kFlagPVSync};
+const DrmMode kCrtOtherMode{65000, 1024, 1048, 1184, 1344,
+                            768,   771,  777,  806,  DrmMode::kFlagNHSync | DrmMode::kFlagNVSync};
+
+TEST_F(CliAttachedDisplays, WithTheCardsOpenShowsCurrentTimingsAndTheKernelTimedRefresh) {
+    FakeSysfs sysfs(_root);
+    sysfs.AddCard(0, "i915", std::nullopt);
+    sysfs.AddConnector(0, "eDP-1", "connected", CorpusFile("auo-b133hab-laptop-1080p.bin"), 40);
+    sysfs.AddConnector(0, "DP-1", "disconnected", "", 41);
+    sysfs.AddConnector(0, "VGA-1", "connected", CorpusFile("sony-cpd-g220-crt.bin"), 95);
+    sysfs.AddCard(1, "amdgpu", std::nullopt);
+    sysfs.AddConnector(1, "HDMI-A-1", "connected", "", 70);
+    // Card 1 is left out: it cannot be opened.
+    constexpr double kCrtTrueRate = 75.0213; // a CRT's clock a little off its mode's 75.025 Hz
+    WriteFakeCards(_root, {{0,
+                            {{"i915", 1, 6, 0},
+                             {{40, "eDP-1", {kPanelMode}, 31},
+                              {41, "DP-1", {}, 0},
+                              {95, "VGA-1", {kCrtOtherMode, kCrtMode}, 32}},
+                             {{31, kPanelMode, 0.0}, {32, kCrtMode, kCrtTrueRate}}}}});
+    ::setenv("VANTORIX_SYSFS", _root.c_str(), 1);
+    const ToolOutcome outcome = runCliBundle({"displays", "--json", "--measure", "1"});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+    // One line names the card that could not be opened, why, and the usual fix.
+    EXPECT_EQ(outcome.err.rfind("vantorix-cli: Cannot open /dev/dri/card1: Permission denied", 0),
+              0U)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("video group"), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+
+    const nlohmann::json displays = nlohmann::json::parse(outcome.out, nullptr, false)["displays"];
+    ASSERT_EQ(displays.size(), 3U) << outcome.out;
+    struct Expected {
+        const char* name;
+        const char* version;
+        const DrmMode* mode; // the current one; none on the card that cannot be opened
+        double trueRate;
+    };
+    const std::vector<Expected> expected = {
+        {"eDP-1", "1.6.0", &kPanelMode, kPanelMode.RefreshHz()},
+        {"CPD-G220", "1.6.0", &kCrtMode, kCrtTrueRate},
+        {"HDMI-A-1", "<null>", nullptr, 0.0}, // as the card tab shows an unknown version
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const nlohmann::json& display = displays[i];
+        EXPECT_EQ(display["name"], expected[i].name);
+        EXPECT_EQ(display["card"]["version"], expected[i].version);
+        const nlohmann::json& measured = display["measured"];
+        const DrmMode* mode = expected[i].mode;
+        if (mode == nullptr) {
+            // Neither a mode nor vertical blanks without the card.
+            EXPECT_EQ(measured["valid"], false);
+            EXPECT_TRUE(display["cardTiming"].is_null());
+            continue;
+        }
+        ASSERT_EQ(measured["valid"], true) << display.dump(1);
+        EXPECT_EQ(measured["width"], mode->_hDisplay);
+        EXPECT_EQ(measured["height"], mode->_vDisplay);
+        // Timed by the kernel's blanks, a second tells the rate to a few thousandths.
+        EXPECT_LE(measured["tolerance"].get<double>(), 0.01);
+        EXPECT_NEAR(measured["freq"].get<double>(), expected[i].trueRate,
+                    measured["tolerance"].get<double>());
+        // The card's timing of the current mode, out of the connector's modes.
+        const nlohmann::json& timing = display["cardTiming"];
+        EXPECT_EQ(timing["pClock"], mode->_clockKHz * 1000);
+        EXPECT_EQ(timing["h"],
+                  JsonLine(mode->_hDisplay, mode->_hSyncStart, mode->_hSyncEnd, mode->_hTotal));
+        EXPECT_EQ(timing["v"],
+                  JsonLine(mode->_vDisplay, mode->_vSyncStart, mode->_vSyncEnd, mode->_vTotal));
+    }
+    // The CRT's range descriptor is read as without the cards.
+    EXPECT_EQ(displays[1]["range"]["vMax"], 170);
 }
 
 TEST_F(CliAttachedDisplays, WithoutAConnectedDisplayTheSampleSetStandsInAndSaysSo) {

@@ -1,0 +1,5 @@
+#include "StandInCards.h"
+
+DrmDeviceOpener StandInCardOpener(const std::filesystem::path& /*sysfsRoot*/) {
+    return {};
+}
