@@ -4,7 +4,7 @@
 
 #include "CliCommand.h"
 #include "CliSelectedDisplay.h"
-#include "OverrideFilePath.h"
+#include "InstallNames.h"
 #include "ZylCFString.h"
 
 #include <array>
@@ -84,7 +84,7 @@ int RunEarlyBoot(const CliArguments& arguments) {
     SelectedDisplay selected(arguments, CliPurpose::kReads);
     const Vantorix& configuration = selected.configuration();
     PrintSteps(std::cout, selected.title(), ConnectorName(configuration),
-               FirmwareFileName(configuration._vendorId, configuration._productId),
+               firmwareFileName(configuration._vendorId, configuration._productId),
                configuration.isInstalled());
     return 0;
 }

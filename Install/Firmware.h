@@ -2,6 +2,7 @@
 // one file `vantorix-<vendor>-<product>.bin` per display, written whole or not at all.
 #pragma once
 
+#include "InstallNames.h"
 #include "IoUtil.h"
 
 #include <cstdint>
@@ -9,15 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The file name of a display's EDID, vendor and product in lower-case hexadecimal.
-std::string firmwareFileName(std::uint32_t vendor, std::uint32_t product);
-
-// The vendor and product that an installed file's name carries; false for any other name.
-bool parseFirmwareFileName(std::string_view name, std::uint32_t& vendor, std::uint32_t& product);
-
-// Whether `name` is one of our EDID files (the kernel parameter names them below "edid/").
-bool isFirmwareFileName(std::string_view name);
 
 // Opens the firmware directory fixed at build time, creating it (mode 0755, with parents) when
 // `create` is set. Invalid when it is missing (errno ENOENT), cannot be opened, or is not owned by

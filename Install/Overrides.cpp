@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -15,8 +14,6 @@
 
 namespace {
 
-constexpr std::string_view kVendorPrefix = "DisplayVendorID-";
-constexpr std::string_view kProductPrefix = "DisplayProductID-";
 constexpr std::size_t kCopyChunk = 1024;
 // Far more than any number of displays needs, few enough that the tool cannot be used to fill
 // the disk with entries.
@@ -78,20 +75,6 @@ UniqueFd openOverridesDir(bool create) {
 
 UniqueFd openVendorDir(int overridesDir, std::uint32_t vendor, bool create) {
     return openSubdir(overridesDir, vendorDirName(vendor), create);
-}
-
-std::string lowerHex(std::uint32_t value) {
-    std::array<char, 9> hex{};
-    std::snprintf(hex.data(), hex.size(), "%x", value);
-    return hex.data();
-}
-
-std::string vendorDirName(std::uint32_t vendor) {
-    return std::string(kVendorPrefix) + lowerHex(vendor);
-}
-
-std::string productFileName(std::uint32_t product) {
-    return std::string(kProductPrefix) + lowerHex(product);
 }
 
 bool roomForOverride(int overridesDir, std::uint32_t vendor, const std::string& name) {
@@ -171,7 +154,7 @@ bool copyFileTo(int vendorDir, const std::string& name, int out) {
 bool removeAllOverrides(int overridesDir) {
     bool allRestored = true;
     for (const std::string& vendorName : entryNames(overridesDir)) {
-        if (!vendorName.starts_with(kVendorPrefix)) {
+        if (!vendorName.starts_with(kVendorDirPrefix)) {
             continue;
         }
         const UniqueFd vendorDir(::openat(overridesDir, vendorName.c_str(), kDirFlags));
@@ -179,7 +162,7 @@ bool removeAllOverrides(int overridesDir) {
             continue;
         }
         for (const std::string& entry : entryNames(vendorDir.get())) {
-            if (entry.starts_with(kProductPrefix) && entry.ends_with(kBackupSuffix)) {
+            if (entry.starts_with(kProductFilePrefix) && entry.ends_with(kBackupSuffix)) {
                 const std::string name = entry.substr(0, entry.size() - kBackupSuffix.size());
                 allRestored = restoreOverride(vendorDir.get(), name) && allRestored;
             }
@@ -190,7 +173,7 @@ bool removeAllOverrides(int overridesDir) {
 
 void removeLeftoverTemporaries(int overridesDir) {
     for (const std::string& vendorName : entryNames(overridesDir)) {
-        if (!vendorName.starts_with(kVendorPrefix)) {
+        if (!vendorName.starts_with(kVendorDirPrefix)) {
             continue;
         }
         const UniqueFd vendorDir(::openat(overridesDir, vendorName.c_str(), kDirFlags));
@@ -198,7 +181,7 @@ void removeLeftoverTemporaries(int overridesDir) {
             continue;
         }
         for (const std::string& entry : entryNames(vendorDir.get())) {
-            if (isTemporaryName(entry, kProductPrefix)) {
+            if (isTemporaryName(entry, kProductFilePrefix)) {
                 ::unlinkat(vendorDir.get(), entry.c_str(), 0);
             }
         }

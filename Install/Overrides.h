@@ -5,6 +5,7 @@
 // link is ever followed, so a link planted anywhere below the fixed root cannot redirect a write.
 #pragma once
 
+#include "InstallNames.h"
 #include "IoUtil.h"
 
 #include <cstdint>
@@ -20,11 +21,6 @@ UniqueFd openOverridesDir(bool create);
 // Opens the vendor's directory below the overrides directory, creating it (mode 0755) when
 // `create` is set and it is missing. Invalid, with errno ENOENT, when it is missing.
 UniqueFd openVendorDir(int overridesDir, std::uint32_t vendor, bool create);
-
-// The lower-case hexadecimal digits of `value`, as the names below carry vendor and product.
-std::string lowerHex(std::uint32_t value);
-std::string vendorDirName(std::uint32_t vendor);
-std::string productFileName(std::uint32_t product);
 
 // Whether installing the override file `name` of `vendor` keeps the tree below the overrides
 // directory within its bound of entries.

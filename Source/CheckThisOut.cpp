@@ -5,6 +5,7 @@
 #include "DisplayTable.h"
 #include "FramebufferTiming.h"
 #include "InstallClient.h"
+#include "InstallNames.h"
 #include "OverrideFile.h"
 #include "OverrideFilePath.h"
 #include "PrefPanel.h"
@@ -188,7 +189,7 @@ std::string VtrManualRemoval(const std::string& overridesDirectory,
                              const std::string& firmwareDirectory, std::uint32_t vendor,
                              std::uint32_t product) {
     return "mount -o remount,rw /\nrm " + OverrideFilePath(overridesDirectory, vendor, product) +
-           " " + firmwareDirectory + "/" + FirmwareFileName(vendor, product) + "\nreboot";
+           " " + firmwareDirectory + "/" + firmwareFileName(vendor, product) + "\nreboot";
 }
 
 CheckThisOut::CheckThisOut(CheckThisOutView& view, DisplayTable& table, Panels panels,

@@ -5,6 +5,7 @@
 #include "WindowStart.h"
 
 #include "DisplayResolution.h"
+#include "InstallNames.h"
 #include "OverrideFilePath.h"
 #include "ZylCFArray.h"
 #include "ZylCFData.h"
@@ -41,7 +42,7 @@ TEST(WindowInstallTest, InstallsAndRemovesTheSelectedDisplaysOverride) {
         const fs::path file =
             OverrideFilePath(WINDOW_TEST_OVERRIDES, display->_vendorId, display->_productId);
         const fs::path firmware = fs::path(WINDOW_TEST_FIRMWARE) /
-                                  FirmwareFileName(display->_vendorId, display->_productId);
+                                  firmwareFileName(display->_vendorId, display->_productId);
         auto* install = qobject_cast<QPushButton*>(window.outlet(VtrOutlet::_nsResInstall));
         auto* remove = qobject_cast<QPushButton*>(window.outlet(VtrOutlet::_nsResRemove));
         ASSERT_TRUE(install->isEnabled());

@@ -6,6 +6,7 @@
 
 #include "DisplayResolutionBytes.h"
 #include "InstallClient.h"
+#include "InstallNames.h"
 #include "LinuxEdid.h"
 #include "OverrideFilePath.h"
 #include "StartupChecks.h"
@@ -516,7 +517,7 @@ TEST_F(OverrideFileTest, FirmwareEdidIsInstalledBesideTheOverrideFileWhereTheLis
         EXPECT_TRUE(fs::is_regular_file(OverrideFilePath(model_fixtures::ModelOverrides(),
                                                          display->_vendorId, display->_productId)));
         const fs::path firmware = fs::path(VANTORIX_MODEL_FIRMWARE) /
-                                  FirmwareFileName(display->_vendorId, display->_productId);
+                                  firmwareFileName(display->_vendorId, display->_productId);
         EXPECT_EQ(fs::exists(firmware), c.withEdid) << firmware;
         if (c.withEdid) {
             std::ifstream in(firmware, std::ios::binary);
