@@ -6,6 +6,7 @@
 #include "ZylCtaVideoCodes.h"
 #include "ZylDmtModes.h"
 #include "ZylEdidCta.h"
+#include "ZylEdidLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -20,25 +21,7 @@ using Block = ZylEdid::Block;
 using BlockSpan = std::span<const std::uint8_t, ZylEdid::kBlockSize>;
 using DataBlock = ZylEdidCta::DataBlock;
 
-// Base block offsets (VESA E-EDID, section 3).
-constexpr std::size_t kManufacturerId = 8;
-constexpr std::size_t kProductCode = 10;
-constexpr std::size_t kSerialAndDate = 12; // serial number, week and year: 12 to 17
-constexpr std::size_t kSerialAndDateEnd = 18;
-constexpr std::size_t kVersion = 18;
-constexpr std::size_t kRevision = 19;
-constexpr std::size_t kVideoInput = 20;
-constexpr std::uint8_t kDigitalInput = 0x80;
-constexpr std::size_t kHSizeCm = 21;
-constexpr std::size_t kVSizeCm = 22;
-constexpr std::size_t kFeatures = 24;
-constexpr std::uint8_t kFeatureContinuous = 0x01;      // continuous frequency / default GTF
-constexpr std::uint8_t kFeaturePreferredTiming = 0x02; // the first detailed timing is preferred
-constexpr std::size_t kListedTimings = 35;             // established and standard timings: 35 to 53
-constexpr std::size_t kDescriptors = 54;
-constexpr std::size_t kDescriptorCount = 4;
-constexpr std::size_t kExtensionCount = 126;
-constexpr std::size_t kChecksum = 127;
+using namespace ZylEdidLayout;
 
 // Detailed timing flags: sync type in bits 4:3 (3 is digital separate), and the bits that say
 // nothing of the sync: interlace and stereo.
@@ -46,27 +29,14 @@ constexpr std::uint8_t kSyncDigitalSeparate = 0x18;
 constexpr std::uint8_t kKeptFlags =
     ZylEdidDescExtra::kFlagInterlaced | ZylEdidDescExtra::kFlagsStereo;
 
-// Display descriptors (VESA E-EDID, section 3.10.3).
-constexpr std::size_t kDescriptorTag = 3;
-constexpr std::uint8_t kTagSerial = 0xFF;
-constexpr std::uint8_t kTagName = 0xFC;
-constexpr std::uint8_t kTagRange = 0xFD;
-constexpr std::uint8_t kTagDummy = 0x10;
-constexpr std::size_t kTextStart = 5;
-constexpr std::size_t kTextLength = 13;
-// Display Range Limits: offset flags, rates, clock, and the video timing support byte.
-constexpr std::size_t kRangeOffsets = 4;
+// Display Range Limits: the offset flags, and the values of the video timing support byte.
 constexpr std::uint8_t kOffsetVMin = 0x01;
 constexpr std::uint8_t kOffsetVMax = 0x02;
 constexpr std::uint8_t kOffsetHMin = 0x04;
 constexpr std::uint8_t kOffsetHMax = 0x08;
-constexpr std::size_t kRangeVMinHz = 5;
-constexpr std::size_t kRangeSupport = 10;
-constexpr std::size_t kRangeClock10MHz = 9;
 constexpr std::uint8_t kSupportDefaultGtf = 0x00;
 constexpr std::uint8_t kSupportRangeOnly = 0x01; // EDID 1.4: no timing formula
 constexpr unsigned kRateFieldMax = 255;
-constexpr unsigned kRateOffset = 255; // EDID 1.4 adds this to a rate whose offset bit is set
 
 // The HDMI vendor-specific data block (HDMI 1.4b, section 8.3.2) and its extended fields.
 constexpr std::array<std::uint8_t, 3> kHdmiOui = {0x03, 0x0C, 0x00};
@@ -118,11 +88,11 @@ std::vector<std::uint8_t> displayDescriptor(BlockSpan block, std::uint8_t tag) {
 ZylEdidDesc::Dtd textDescriptor(std::uint8_t tag, const std::string& text) {
     ZylEdidDesc::Dtd d{};
     d[kDescriptorTag] = tag;
-    const std::size_t length = std::min(text.size(), kTextLength);
-    std::fill(d.begin() + kTextStart, d.end(), ' ');
-    std::copy_n(text.begin(), length, d.begin() + kTextStart);
-    if (length < kTextLength) {
-        d[kTextStart + length] = '\n';
+    const std::size_t length = std::min(text.size(), kDescriptorTextLength);
+    std::fill(d.begin() + kDescriptorText, d.end(), ' ');
+    std::copy_n(text.begin(), length, d.begin() + kDescriptorText);
+    if (length < kDescriptorTextLength) {
+        d[kDescriptorText + length] = '\n';
     }
     return d;
 }
@@ -284,7 +254,7 @@ ZylEdidDesc::Dtd rangeDescriptor(const std::vector<ZylEdidDesc>& timings, bool e
         clock = std::max(clock, static_cast<float>(t._pClock) / 1e7F);
     }
     ZylEdidDesc::Dtd d{};
-    d[kDescriptorTag] = kTagRange;
+    d[kDescriptorTag] = kTagRangeLimits;
     const unsigned limit = edid14 ? kRateFieldMax + kRateOffset : kRateFieldMax;
     const auto field = [limit](float value) {
         return static_cast<unsigned>(std::clamp(value, 1.0F, static_cast<float>(limit)));
@@ -300,7 +270,7 @@ ZylEdidDesc::Dtd rangeDescriptor(const std::vector<ZylEdidDesc>& timings, bool e
         d[kRangeVMinHz + i] = static_cast<std::uint8_t>(offset ? rates[i] - kRateOffset : rates[i]);
         d[kRangeOffsets] |= offset ? offsets[i] : 0;
     }
-    d[kRangeClock10MHz] =
+    d[kRangePClock10MHz] =
         static_cast<std::uint8_t>(std::clamp(std::ceil(clock) + 1.0F, 1.0F, 255.0F));
     d[kRangeSupport] = edid14 && !continuous ? kSupportRangeOnly : kSupportDefaultGtf;
     d[kRangeSupport + 1] = '\n';
@@ -321,8 +291,8 @@ Block baseBlock(const Vantorix& config, std::int32_t restrict, const ZylEdidDesc
         base[kProductCode] = static_cast<std::uint8_t>(config._productId);
         base[kProductCode + 1] = static_cast<std::uint8_t>(config._productId >> 8U);
         if (config._edid._isValid) {
-            std::copy(own.begin() + kSerialAndDate, own.begin() + kSerialAndDateEnd,
-                      base.begin() + kSerialAndDate);
+            std::copy(own.begin() + kSerialNumber, own.begin() + kSerialAndDateEnd,
+                      base.begin() + kSerialNumber);
         }
         // Descriptors other than detailed timings need EDID 1.1 or later.
         base[kVersion] = 1;
@@ -330,8 +300,8 @@ Block baseBlock(const Vantorix& config, std::int32_t restrict, const ZylEdidDesc
     }
     if (restrict == VtrRestrictUnlimited && config.hasUsableEdid()) {
         // All of them, bits we do not decode too; measured only for the range descriptor.
-        std::copy(own.begin() + kListedTimings, own.begin() + kDescriptors,
-                  base.begin() + kListedTimings);
+        std::copy(own.begin() + kEstablishedTimings, own.begin() + kDescriptors,
+                  base.begin() + kEstablishedTimings);
         for (const auto& listed :
              {ZylEdid::EstablishedTimings(own), ZylEdid::StandardTimings(own)}) {
             for (const ZylEdidListedMode& mode : listed) {
@@ -344,7 +314,7 @@ Block baseBlock(const Vantorix& config, std::int32_t restrict, const ZylEdidDesc
         });
     }
     if (restrict != VtrRestrictClip && config.hasUsableEdid()) {
-        base[kFeatures] |= own[kFeatures] & kFeatureContinuous;
+        base[kFeatures] |= own[kFeatures] & kFeatureDefaultGtf;
     }
     // The first slot holds the default resolution, the mode the display should start in.
     base[kFeatures] |= kFeaturePreferredTiming;
@@ -464,7 +434,7 @@ LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
     result.carried.push_back({*next++});
     const BlockSpan ownBase(config._edid._edidSrc);
     std::vector<std::uint8_t> serial = config._edid._isValid
-                                           ? displayDescriptor(ownBase, kTagSerial)
+                                           ? displayDescriptor(ownBase, kTagSerialNumber)
                                            : std::vector<std::uint8_t>{};
     if (!serial.empty()) {
         std::copy(serial.begin(), serial.end(), slotOf(base, 1).begin());
@@ -476,12 +446,13 @@ LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
         std::fill(slotOf(base, 1).begin(), slotOf(base, 1).end(), 0);
         slotOf(base, 1)[kDescriptorTag] = kTagDummy;
     }
-    std::vector<std::uint8_t> name =
-        config._edid._isValid ? displayDescriptor(ownBase, kTagName) : std::vector<std::uint8_t>{};
+    std::vector<std::uint8_t> name = config._edid._isValid
+                                         ? displayDescriptor(ownBase, kTagProductName)
+                                         : std::vector<std::uint8_t>{};
     if (name.empty()) {
         const ZylCFString own(config._productName.Get(ZylCFString(Vantorix::kNameLocale)));
         const ZylEdidDesc::Dtd made =
-            textDescriptor(kTagName, own.IsEmpty() ? std::string("Vantorix") : own.Text());
+            textDescriptor(kTagProductName, own.IsEmpty() ? std::string("Vantorix") : own.Text());
         name.assign(made.begin(), made.end());
     }
     std::copy(name.begin(), name.end(), slotOf(base, 2).begin());
@@ -511,7 +482,7 @@ LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
     }
     const bool edid14 = base[kVersion] == 1 && base[kRevision] >= 4;
     const ZylEdidDesc::Dtd range =
-        rangeDescriptor(covered, edid14, (base[kFeatures] & kFeatureContinuous) != 0);
+        rangeDescriptor(covered, edid14, (base[kFeatures] & kFeatureDefaultGtf) != 0);
     std::copy(range.begin(), range.end(), slotOf(base, 3).begin());
     base[kExtensionCount] = static_cast<std::uint8_t>(extensions.blocks.size());
     base[kChecksum] = ZylEdid::Checksum(base);

@@ -4,6 +4,7 @@
 #include "ZylEdid.h"
 #include "ZylEdidCta.h"
 #include "ZylEdidDesc.h"
+#include "ZylEdidLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -18,26 +19,11 @@ namespace {
 using BlockSpan = std::span<const std::uint8_t, ZylEdid::kBlockSize>;
 using DtdSpan = std::span<const std::uint8_t, ZylEdidDesc::kDtdSize>;
 
-// Base block (VESA E-EDID, section 3).
-constexpr std::array<std::uint8_t, 8> kHeader = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-constexpr std::size_t kVersion = 18;
-constexpr std::size_t kRevision = 19;
-constexpr std::size_t kDescriptors = 54;
-constexpr std::size_t kDescriptorCount = 4;
-constexpr std::size_t kExtensionCount = 126;
-constexpr std::size_t kChecksum = 127;
-constexpr std::uint8_t kBlockMapTag = 0xF0;
+using namespace ZylEdidLayout;
 
-// Display descriptors (section 3.10.3): three zero bytes, then the tag.
-constexpr std::size_t kDescriptorTag = 3;
-constexpr std::uint8_t kTagName = 0xFC;
-constexpr std::uint8_t kTagRange = 0xFD;
-// Display Range Limits: the offset flags (EDID 1.4 adds 255 to a rate whose bit is set), the
-// rates in Hz and kHz, and the highest pixel clock in 10 MHz.
-constexpr std::size_t kRangeOffsets = 4;
-constexpr std::size_t kRangeVMinHz = 5;
-constexpr std::size_t kRangeClock10MHz = 9;
-constexpr unsigned kRateOffset = 255;
+// The tag of an EDID 1.3 block map.
+constexpr std::uint8_t kBlockMapTag = 0xF0;
+// Display Range Limits: the rates are in Hz and kHz, the highest pixel clock in 10 MHz.
 constexpr double kHzPer10MHz = 1e7;
 constexpr double kHzPerKHz = 1e3;
 
@@ -156,7 +142,7 @@ Range rangeOf(DtdSpan d) {
     for (std::size_t i = 0; i < rates.size(); ++i) {
         rates[i] = d[kRangeVMinHz + i] + ((d[kRangeOffsets] >> i) & 1U) * kRateOffset;
     }
-    return {rates[0], rates[1], rates[2], rates[3], d[kRangeClock10MHz] * kHzPer10MHz};
+    return {rates[0], rates[1], rates[2], rates[3], d[kRangePClock10MHz] * kHzPer10MHz};
 }
 
 std::string rangeProblem(const Range& range, DtdSpan dtd, std::size_t block) {
@@ -244,10 +230,10 @@ std::string checkLinuxEdid(std::span<const std::uint8_t> edid) {
             return format("detailed timing at byte %zu of block %zu: ", at, block) + problem;
         }
     }
-    if (!descriptor(base, kTagName)) {
+    if (!descriptor(base, kTagProductName)) {
         return "the base block has no monitor name descriptor";
     }
-    const std::optional<DtdSpan> limits = descriptor(base, kTagRange);
+    const std::optional<DtdSpan> limits = descriptor(base, kTagRangeLimits);
     if (!limits) {
         return "the base block has no range limits descriptor";
     }

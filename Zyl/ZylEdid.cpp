@@ -1,5 +1,6 @@
 #include "ZylEdid.h"
 
+#include "ZylEdidLayout.h"
 #include "ZylHex.h"
 
 #include <algorithm>
@@ -12,44 +13,7 @@ namespace {
 using BlockSpan = std::span<const std::uint8_t, ZylEdid::kBlockSize>;
 using DescriptorSpan = std::span<const std::uint8_t, ZylEdidDesc::kDtdSize>;
 
-// Byte offsets of the EDID 1.x base block (VESA E-EDID, section 3).
-constexpr std::size_t kHeaderSize = 8;          // 00 FF FF FF FF FF FF 00
-constexpr std::size_t kManufacturerId = 8;      // ID Manufacturer Name, 2 bytes, big-endian
-constexpr std::size_t kProductCode = 10;        // ID Product Code, 2 bytes, little-endian
-constexpr std::size_t kSerialAndDateEnd = 18;   // end of serial number, week and year
-constexpr std::size_t kVersion = 18;            // EDID Version Number
-constexpr std::size_t kRevision = 19;           // EDID Revision Number
-constexpr std::size_t kVideoInput = 20;         // Video Input Definition; bit 7 = digital
-constexpr std::size_t kHSizeCm = 21;            // Horizontal Screen Size, cm
-constexpr std::size_t kVSizeCm = 22;            // Vertical Screen Size, cm
-constexpr std::size_t kFeatures = 24;           // Feature Support
-constexpr std::size_t kEstablishedTimings = 35; // Established Timings I, II and manufacturer's
-constexpr std::size_t kStandardTimings = 38;    // Standard Timings, 8 x 2 bytes
-constexpr std::size_t kStandardTimingCount = 8;
-constexpr std::size_t kDescriptors = 54; // 18-byte descriptors, 4 slots
-constexpr std::size_t kDescriptorCount = 4;
-constexpr std::size_t kExtensionCount = 126; // Extension Block Count
-constexpr std::size_t kChecksum = 127;       // Checksum
-
-constexpr std::uint8_t kDigitalInput = 0x80;      // Video Input Definition: digital
-constexpr std::uint8_t kFeatureDefaultGtf = 0x01; // Feature Support: default GTF / continuous
-
-// Display descriptors (VESA E-EDID, section 3.10.3): bytes 0, 1, 2 and 4 are 0, byte 3 the tag.
-constexpr std::size_t kDescriptorTag = 3;
-constexpr std::size_t kDescriptorReserved = 4;
-constexpr std::uint8_t kTagSerialNumber = 0xFF; // Display Product Serial Number
-constexpr std::uint8_t kTagRangeLimits = 0xFD;  // Display Range Limits
-constexpr std::uint8_t kTagProductName = 0xFC;  // Display Product Name
-constexpr std::uint8_t kTagColourPoint = 0xFB;  // Color Point Data
-// Text descriptors: up to 13 characters from byte 5, ended by a line feed and padded with spaces.
-constexpr std::size_t kDescriptorText = 5;
-constexpr char kTextEnd = 0x0A;
-// Display Range Limits fields.
-constexpr std::size_t kRangeVMinHz = 5;      // Min. Vertical Rate, Hz
-constexpr std::size_t kRangeVMaxHz = 6;      // Max. Vertical Rate, Hz
-constexpr std::size_t kRangeHMinKHz = 7;     // Min. Horizontal Rate, kHz
-constexpr std::size_t kRangeHMaxKHz = 8;     // Max. Horizontal Rate, kHz
-constexpr std::size_t kRangePClock10MHz = 9; // Max. Pixel Clock, 10 MHz
+using namespace ZylEdidLayout;
 
 // Standard timing (VESA E-EDID, section 3.9): first byte (width / 8) - 31, second byte image
 // aspect ratio in bits 7:6 and refresh - 60 in bits 5:0. First bytes 00 and 01 mark unused slots.
@@ -192,8 +156,6 @@ std::uint8_t ChecksumFor(BlockSpan block) {
 }
 
 bool HasHeader(BlockSpan block) {
-    constexpr std::array<std::uint8_t, kHeaderSize> kHeader = {0x00, 0xFF, 0xFF, 0xFF,
-                                                               0xFF, 0xFF, 0xFF, 0x00};
     return std::equal(kHeader.begin(), kHeader.end(), block.begin());
 }
 
