@@ -3,9 +3,9 @@
 // when nothing is connected.
 
 #include "CliRun.h"
+#include "EdidCorpus.h"
 #include "FakeCardsFile.h"
 #include "FakeSysfs.h"
-#include "ZylCFData.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string CorpusFile(const char* name) {
-    const ZylCFData data = ZylCFData::ReadFile(std::string(VANTORIX_EDID_CORPUS_DIR) + "/" + name);
-    return {reinterpret_cast<const char*>(data.Bytes().data()), data.Length()};
-}
 
 constexpr std::uint32_t kUnknownVendor = 0x756E6B6E; // "unkn"
 constexpr std::uint32_t kUnknownProduct = 0x000B0000;
@@ -52,9 +47,9 @@ protected:
 
 TEST_F(CliAttachedDisplays, ListsEachConnectedDisplayWithItsIdentityAndRanges) {
     FakeSysfs sysfs(_root);
-    const std::string crt = CorpusFile("sony-cpd-g220-crt.bin"); // with a range descriptor
+    const std::string crt = corpusBlock("sony-cpd-g220-crt.bin"); // with a range descriptor
     sysfs.AddCard(0, "i915", std::nullopt);
-    sysfs.AddConnector(0, "eDP-1", "connected", CorpusFile("auo-b133hab-laptop-1080p.bin"), 40);
+    sysfs.AddConnector(0, "eDP-1", "connected", corpusBlock("auo-b133hab-laptop-1080p.bin"), 40);
     sysfs.AddConnector(0, "DP-1", "disconnected", crt, 41);
     sysfs.AddConnector(0, "VGA-1", "connected", crt, 95);
     sysfs.AddCard(1, "amdgpu", std::uint64_t{8} << 30U);
@@ -123,9 +118,9 @@ const DrmMode kCrtOtherMode{65000, 1024, 1048, 1184, 1344,
 TEST_F(CliAttachedDisplays, WithTheCardsOpenShowsCurrentTimingsAndTheKernelTimedRefresh) {
     FakeSysfs sysfs(_root);
     sysfs.AddCard(0, "i915", std::nullopt);
-    sysfs.AddConnector(0, "eDP-1", "connected", CorpusFile("auo-b133hab-laptop-1080p.bin"), 40);
+    sysfs.AddConnector(0, "eDP-1", "connected", corpusBlock("auo-b133hab-laptop-1080p.bin"), 40);
     sysfs.AddConnector(0, "DP-1", "disconnected", "", 41);
-    sysfs.AddConnector(0, "VGA-1", "connected", CorpusFile("sony-cpd-g220-crt.bin"), 95);
+    sysfs.AddConnector(0, "VGA-1", "connected", corpusBlock("sony-cpd-g220-crt.bin"), 95);
     sysfs.AddCard(1, "amdgpu", std::nullopt);
     sysfs.AddConnector(1, "HDMI-A-1", "connected", "", 70);
     // Card 1 is left out: it cannot be opened.
@@ -194,7 +189,7 @@ TEST_F(CliAttachedDisplays, WithTheCardsOpenShowsCurrentTimingsAndTheKernelTimed
 TEST_F(CliAttachedDisplays, WithoutAConnectedDisplayTheSampleSetStandsInAndSaysSo) {
     FakeSysfs sysfs(_root);
     sysfs.AddCard(0, "i915", std::nullopt);
-    sysfs.AddConnector(0, "DP-1", "disconnected", CorpusFile("sony-cpd-g220-crt.bin"), 41);
+    sysfs.AddConnector(0, "DP-1", "disconnected", corpusBlock("sony-cpd-g220-crt.bin"), 41);
     for (const std::string& tree : {_root.string(), cliNoDisplaysSysfs()}) {
         SCOPED_TRACE(tree);
         ::setenv("VANTORIX_SYSFS", tree.c_str(), 1);
@@ -219,7 +214,7 @@ TEST_F(CliAttachedDisplays, WithoutAConnectedDisplayTheSampleSetStandsInAndSaysS
 TEST_F(CliAttachedDisplays, EarlyBootNamesTheDisplaysConnectorAndFirmwareFile) {
     FakeSysfs sysfs(_root);
     sysfs.AddCard(1, "amdgpu", std::nullopt);
-    sysfs.AddConnector(1, "DP-10", "connected", CorpusFile("sony-cpd-g220-crt.bin"), 41);
+    sysfs.AddConnector(1, "DP-10", "connected", corpusBlock("sony-cpd-g220-crt.bin"), 41);
     ::setenv("VANTORIX_SYSFS", _root.c_str(), 1);
     const nlohmann::json display = displaysJson(_root)["displays"][0];
     std::array<char, 64> file{};

@@ -3,34 +3,17 @@
 // block of the corpus.
 
 #include "CliRun.h"
+#include "EdidCorpus.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<fs::path> corpus() {
-    std::vector<fs::path> blocks;
-    for (const auto& entry : fs::directory_iterator(VANTORIX_EDID_CORPUS_DIR)) {
-        if (entry.path().extension() == ".bin") {
-            blocks.push_back(entry.path());
-        }
-    }
-    std::sort(blocks.begin(), blocks.end());
-    return blocks;
-}
 
 std::string hexByte(unsigned char byte, const char* format = "%02x") {
     std::array<char, 8> text{};

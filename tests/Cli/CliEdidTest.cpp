@@ -2,34 +2,17 @@
 // and the errors.
 
 #include "CliRun.h"
+#include "EdidCorpus.h"
 #include "ZylEdid.h"
 #include "ZylHex.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<fs::path> corpus() {
-    std::vector<fs::path> blocks;
-    for (const auto& entry : fs::directory_iterator(VANTORIX_EDID_CORPUS_DIR)) {
-        if (entry.path().extension() == ".bin") {
-            blocks.push_back(entry.path());
-        }
-    }
-    std::sort(blocks.begin(), blocks.end());
-    return blocks;
-}
 
 void expectTiming(const nlohmann::json& json, const ZylEdidDesc& timing) {
     EXPECT_EQ(json["pClock"], timing._pClock);

@@ -2,6 +2,7 @@
 // or reads the beam, so every run sees the same samples, and the tests look at the measurement at
 // chosen moments of virtual time.
 #include "VtrSpeedCheck.h"
+#include "SpeedCheckReading.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr DisplayId kDisplay = 7;
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNsPerMillisecond = 1'000'000;
 constexpr std::int64_t kNsPerMicrosecond = 1'000;
 // Reading the beam takes this long; the sample brackets the read.
@@ -29,10 +29,6 @@ constexpr std::int64_t kMaxJitterNs = 150 * kNsPerMicrosecond;
 constexpr std::int64_t kMaxPauseNs = 70 * kNsPerMillisecond;
 // The virtual clock starts an hour after system start.
 constexpr std::int64_t kClockStartNs = 3600 * kNsPerSecond;
-
-std::int64_t Ns(double seconds) {
-    return std::llround(seconds * static_cast<double>(kNsPerSecond));
-}
 
 // How the virtual display scans out: frames per second, the mode's size, and the visible and
 // blanking lines of a frame together.
@@ -150,25 +146,6 @@ private:
     std::function<void()> _eachHeightQuery;
 };
 
-struct Reading {
-    bool measured = false;
-    double freq = -1.0;
-    std::uint32_t width = 1;
-    std::uint32_t height = 1;
-};
-
-Reading Read(const VtrSpeedCheck& check) {
-    Reading r;
-    r.measured = check.result(&r.freq, &r.width, &r.height);
-    return r;
-}
-
-// Measures until `seconds` of virtual time have passed.
-void MeasureFor(VtrSpeedCheck& check, VirtualDisplay& display, double seconds) {
-    display.at(Ns(seconds), [&check] { check.stop(); });
-    check.measureOnCallingThread(kDisplay);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 struct RateCase {
@@ -188,7 +165,7 @@ TEST_P(VtrSpeedCheckRate, ConvergesToTheTrueRate) {
     for (const int second : {2, 5, 20}) {
         display.at(Ns(second), [&readings, &check, second] { readings[second] = Read(check); });
     }
-    MeasureFor(check, display, 20.5);
+    MeasureFor(check, display, kDisplay, 20.5);
 
     for (const auto& [second, reading] : readings) {
         SCOPED_TRACE(second);
@@ -227,7 +204,7 @@ TEST(VtrSpeedCheckVirtual, ResultStaysFalseUntilAnEstimateSpansMoreThanThreeFram
     std::vector<Seen> seen;
     display.eachPause([&] { seen.push_back({Read(check), check.frames()}); });
     constexpr double kSeconds = 3.0;
-    MeasureFor(check, display, kSeconds);
+    MeasureFor(check, display, kDisplay, kSeconds);
 
     std::size_t first = 0;
     while (first < seen.size() && !seen[first].reading.measured) {
@@ -308,7 +285,7 @@ TEST_P(VtrSpeedCheckModeChange, NextInvalidSampleAfterAHeightChangeResetsTheMeas
             afterInvalid.push_back(Read(check));
         }
     });
-    MeasureFor(check, display, kChangeAt + kMeasureAfter);
+    MeasureFor(check, display, kDisplay, kChangeAt + kMeasureAfter);
 
     EXPECT_TRUE(beforeChange.measured);
     EXPECT_NEAR(beforeChange.freq, kXga60.refresh, 0.005);
@@ -357,7 +334,7 @@ TEST_P(VtrSpeedCheckStop, EndsWithinOnePauseAndOneSample) {
     VtrSpeedCheck check(display);
     bool everMeasured = false;
     display.eachPause([&] { everMeasured = everMeasured || check.result(); });
-    MeasureFor(check, display, param.stopAt);
+    MeasureFor(check, display, kDisplay, param.stopAt);
 
     EXPECT_FALSE(check.running());
     EXPECT_EQ(everMeasured, param.measured);
@@ -433,7 +410,7 @@ TEST_P(VtrSpeedCheckGap, GapLongerThanAFrameResynchronisesAndKeepsTheAverage) {
             afterGap.push_back({Read(check), check.frames(), check.haveFrames()});
         }
     });
-    MeasureFor(check, display, kGapAt + kMeasureAfter);
+    MeasureFor(check, display, kDisplay, kGapAt + kMeasureAfter);
 
     ASSERT_TRUE(beforeGap.has_value());
     ASSERT_TRUE(beforeGap->measured);
@@ -476,7 +453,7 @@ TEST_P(VtrSpeedCheckNoSize, GivesNoResult) {
     VtrSpeedCheck check(display);
     bool everMeasured = false;
     display.eachPause([&] { everMeasured = everMeasured || check.result(); });
-    MeasureFor(check, display, 3.0);
+    MeasureFor(check, display, kDisplay, 3.0);
     EXPECT_FALSE(everMeasured);
     EXPECT_FALSE(check.running());
 }

@@ -2,6 +2,7 @@
 // fake card whose blanks come at a true rate with ±20 µs timestamp jitter, on virtual time: the
 // clock moves only when the measurement pauses.
 #include "FakeBlankingDisplays.h"
+#include "SpeedCheckReading.h"
 #include "VtrSpeedCheck.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr DisplayId kDisplay = 1;
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNsPerMicrosecond = 1'000;
 // The virtual clock starts an hour after system start; the card's clock at 0.
 constexpr std::int64_t kClockStartNs = 3600 * kNsPerSecond;
@@ -28,10 +28,6 @@ constexpr std::uint32_t kPHV = DrmMode::kFlagPHSync | DrmMode::kFlagPVSync;
 const DrmMode kFhd{148500, 1920, 2008, 2052, 2200, 1080, 1084, 1089, 1125, kPHV};
 // CEA-861 1280 x 720 at 60 Hz.
 const DrmMode kHd{74250, 1280, 1390, 1430, 1650, 720, 725, 730, 750, kPHV};
-
-std::int64_t Ns(double seconds) {
-    return std::llround(seconds * static_cast<double>(kNsPerSecond));
-}
 
 // The display services as the application has them, with the clock and the pause on virtual
 // time, which also drives the fake card's blanks. Remembers the first and the latest blank the
@@ -86,24 +82,6 @@ private:
     std::function<void()> _eachPause;
 };
 
-struct Reading {
-    bool measured = false;
-    double freq = -1.0;
-    std::uint32_t width = 1;
-    std::uint32_t height = 1;
-};
-
-Reading Read(const VtrSpeedCheck& check) {
-    Reading r;
-    r.measured = check.result(&r.freq, &r.width, &r.height);
-    return r;
-}
-
-void MeasureFor(VtrSpeedCheck& check, VirtualTimeSource& source, double seconds) {
-    source.at(Ns(seconds), [&check] { check.stop(); });
-    check.measureOnCallingThread(kDisplay);
-}
-
 class VtrSpeedCheckVerticalBlank : public testing::TestWithParam<double> {};
 
 // Within 0.0002 Hz of the true rate after 10 s; no result, and every output 0, until the blanks
@@ -128,7 +106,7 @@ TEST_P(VtrSpeedCheckVerticalBlank, FitsTheTrueRateAndGivesNoResultBeforeFiveFram
     });
     Reading atTenSeconds;
     source.at(Ns(10.0), [&] { atTenSeconds = Read(check); });
-    MeasureFor(check, source, 10.05);
+    MeasureFor(check, source, kDisplay, 10.05);
 
     EXPECT_GE(pausesWithout, 1U);
     EXPECT_GE(pausesWith, 90U); // about ten reads a second
@@ -168,7 +146,7 @@ TEST(VtrSpeedCheckVerticalBlankModes, AHeightChangeResetsTheResultUntilTheNewMod
             framesAfterChange.push_back(source.framesGiven());
         });
     });
-    MeasureFor(check, source, 13.05);
+    MeasureFor(check, source, kDisplay, 13.05);
 
     ASSERT_TRUE(beforeChange.measured);
     EXPECT_NEAR(beforeChange.freq, 60.0, 0.001);
@@ -196,7 +174,7 @@ TEST(VtrSpeedCheckVerticalBlankModes, ACardWithoutBlanksLeavesTheResultFalse) {
     VtrSpeedCheck check(source);
     bool everMeasured = false;
     source.eachPause([&] { everMeasured = everMeasured || Read(check).measured; });
-    MeasureFor(check, source, 2.0);
+    MeasureFor(check, source, kDisplay, 2.0);
     EXPECT_FALSE(everMeasured);
     EXPECT_EQ(source.framesGiven(), 0U);
     EXPECT_FALSE(check.fromVerticalBlanks());
