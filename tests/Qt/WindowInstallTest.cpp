@@ -21,22 +21,32 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// Runs session in a child process with the started window of the test build, whose tool writes
+// below WINDOW_TEST_OVERRIDES (emptied first), and panels that answer OK, not Try Now, after an
+// install.
+void InWindow(const std::function<void(WindowStart&, PanelAnswerer&)>& session) {
+    fs::remove_all(WINDOW_TEST_OVERRIDES);
+    InChild([&session] {
+        UsePreferencesIn(ScratchFolder(), true);
+        WindowStart window(WINDOW_TEST_OVERRIDES);
+        window.start();
+        PanelAnswerer panels({Answer::Escape});
+        session(window, panels);
+    });
+}
+
 TEST(WindowInstallTest, InstallsAndRemovesTheSelectedDisplaysOverride) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "the real tool asks for administrator rights unless the tests run as root";
     }
-    fs::remove_all(WINDOW_TEST_OVERRIDES);
-    InChild([] {
-        UsePreferencesIn(ScratchFolder(), true);
-        WindowStart window(WINDOW_TEST_OVERRIDES);
-        window.start();
-        PanelAnswerer panels({Answer::Escape}); // OK, not Try Now, after the install
+    InWindow([](WindowStart& window, PanelAnswerer& panels) {
         Vantorix* display = window.main->controller.display();
         ASSERT_NE(display, nullptr);
         const fs::path file =
@@ -70,12 +80,7 @@ TEST(WindowInstallTest, ATypedRangeAndAnAddedResolutionReachTheInstalledFile) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "the real tool asks for administrator rights unless the tests run as root";
     }
-    fs::remove_all(WINDOW_TEST_OVERRIDES);
-    InChild([] {
-        UsePreferencesIn(ScratchFolder(), true);
-        WindowStart window(WINDOW_TEST_OVERRIDES);
-        window.start();
-        PanelAnswerer panels({Answer::Escape}); // OK, not Try Now, after the install
+    InWindow([](WindowStart& window, PanelAnswerer& panels) {
         // The laptop panel, whose ranges may be edited.
         window.main->view.selectPopupItem(VtrOutlet::_nsDisplaySelect, 1);
         window.main->controller.dcNotifyDisplaySelect();
