@@ -43,10 +43,14 @@ bool disabledAtStart() {
     return false;
 }
 
+constexpr const char* kFirmwareDirProblem =
+    "The firmware directory cannot be opened, or is not root's alone.\n";
+
 // Reads the installed EDID of the display into `edid`, checked again before the kernel gets it.
-bool readInstalledEdid(int firmwareDir, std::uint32_t vendor, std::uint32_t product,
+// Without a firmware directory nothing is installed.
+bool readInstalledEdid(const UniqueFd& firmwareDir, std::uint32_t vendor, std::uint32_t product,
                        std::string& edid) {
-    if (readFirmware(firmwareDir, firmwareFileName(vendor, product), edid) &&
+    if (firmwareDir && readFirmware(firmwareDir.get(), firmwareFileName(vendor, product), edid) &&
         isWholeEdidOf(edid, vendor, product)) {
         return true;
     }
@@ -89,7 +93,7 @@ bool removeInstalled(const std::vector<std::string>& names,
                      const std::function<bool(std::string_view fileName)>& takeOff) {
     const UniqueFd firmwareDir = openFirmwareDir(false);
     if (!firmwareDir && errno != ENOENT) {
-        std::fputs("The firmware directory cannot be opened, or is not root's alone.\n", stderr);
+        std::fputs(kFirmwareDirProblem, stderr);
         return false;
     }
     std::vector<std::string> edids;
@@ -109,7 +113,7 @@ bool removeInstalled(const std::vector<std::string>& names,
 bool writeEdid(std::uint32_t vendor, std::uint32_t product, std::span<const char> edid) {
     const UniqueFd firmwareDir = openFirmwareDir(true);
     if (!firmwareDir) {
-        std::fputs("The firmware directory cannot be opened, or is not root's alone.\n", stderr);
+        std::fputs(kFirmwareDirProblem, stderr);
         return false;
     }
     removeLeftoverFirmwareTemporaries(firmwareDir.get());
@@ -118,8 +122,12 @@ bool writeEdid(std::uint32_t vendor, std::uint32_t product, std::span<const char
 
 int tryEdid(std::uint32_t vendor, std::uint32_t product) {
     const UniqueFd firmwareDir = openFirmwareDir(false);
+    if (!firmwareDir && errno != ENOENT) {
+        std::fputs(kFirmwareDirProblem, stderr);
+        return kStatusFailed;
+    }
     std::string edid;
-    if (!firmwareDir || !readInstalledEdid(firmwareDir.get(), vendor, product, edid)) {
+    if (!readInstalledEdid(firmwareDir, vendor, product, edid)) {
         return kStatusFailed;
     }
     const UniqueFd sysDir = openSysDir();
@@ -161,10 +169,15 @@ int applyInstalledEdids() {
     }
     const UniqueFd firmwareDir = openFirmwareDir(false);
     if (!firmwareDir) {
-        return errno == ENOENT ? kStatusOk : kStatusFailed;
+        if (errno == ENOENT) {
+            return kStatusOk;
+        }
+        std::fputs(kFirmwareDirProblem, stderr);
+        return kStatusFailed;
     }
     const UniqueFd sysDir = openSysDir();
     if (!sysDir) {
+        std::fputs("The sysfs directory cannot be opened.\n", stderr);
         return kStatusFailed;
     }
     bool allApplied = true;
@@ -175,7 +188,7 @@ int applyInstalledEdids() {
         EdidChange change;
         allApplied =
             parseFirmwareFileName(name, vendor, product) &&
-            readInstalledEdid(firmwareDir.get(), vendor, product, edid) &&
+            readInstalledEdid(firmwareDir, vendor, product, edid) &&
             applyEdid(sysDir.get(), vendor, product, name, edid, change) != ApplyOutcome::Failed &&
             allApplied;
     }

@@ -4,7 +4,9 @@
 
 #include "EdidFixture.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace installop;
@@ -230,6 +232,49 @@ TEST_F(InstallEdidTrial, WithoutTheDisplayFailsAndChangesNothing) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(snapshotOverrides(), before);
 }
+
+// Without its firmware file the trial fails and says why.
+struct MissingFirmwareCase {
+    const char* name;
+    std::function<void(const std::filesystem::path& firmwareDir)> spoil;
+    const char* reason;
+};
+
+class InstallEdidTrialWithoutFirmware : public InstallEdidTrial,
+                                        public ::testing::WithParamInterface<MissingFirmwareCase> {
+};
+
+TEST_P(InstallEdidTrialWithoutFirmware, FailsWithTheReason) {
+    GetParam().spoil(displays().firmwareDir());
+    const ToolOutcome outcome = tryEdid(true);
+    EXPECT_EQ(outcome.exitStatus, kFailed);
+    EXPECT_NE(outcome.err.find(GetParam().reason), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(displays().shownEdid("0", "DP-1"), kOwnEdid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , InstallEdidTrialWithoutFirmware,
+    ::testing::Values(MissingFirmwareCase{"FileDeleted",
+                                          [](const std::filesystem::path& dir) {
+                                              for (const auto& entry :
+                                                   std::filesystem::directory_iterator(dir)) {
+                                                  std::filesystem::remove(entry.path());
+                                              }
+                                          },
+                                          "No whole EDID is installed"},
+                      MissingFirmwareCase{"DirectoryMissing",
+                                          [](const std::filesystem::path& dir) {
+                                              std::filesystem::remove_all(dir);
+                                          },
+                                          "No whole EDID is installed"},
+                      MissingFirmwareCase{"DirectoryWritableByOthers",
+                                          [](const std::filesystem::path& dir) {
+                                              std::filesystem::permissions(
+                                                  dir, std::filesystem::perms::all);
+                                          },
+                                          "The firmware directory cannot be opened"}),
+    [](const ::testing::TestParamInfo<MissingFirmwareCase>& info) { return info.param.name; });
 
 // --- Remove and remove-all ---
 
