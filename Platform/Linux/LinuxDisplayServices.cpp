@@ -70,7 +70,7 @@ LinuxDisplayServices::LinuxDisplayServices(const std::filesystem::path& sysfsRoo
 
     if (!problems.empty()) {
         _deviceAccessProblem =
-            "Cannot open " + Joined(problems, "; ") +
+            "cannot open " + Joined(problems, "; ") +
             ", so the modes and refresh rates of the displays attached there are unknown. "
             "Access to the graphics cards usually comes with membership of the video group or "
             "an active local session.";

@@ -135,7 +135,7 @@ TEST_F(CliAttachedDisplays, WithTheCardsOpenShowsCurrentTimingsAndTheKernelTimed
     const ToolOutcome outcome = runCliBundle({"displays", "--json", "--measure", "1"});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
     // One line names the card that could not be opened, why, and the usual fix.
-    EXPECT_EQ(outcome.err.rfind("vantorix-cli: Cannot open /dev/dri/card1: Permission denied", 0),
+    EXPECT_EQ(outcome.err.rfind("vantorix-cli: cannot open /dev/dri/card1: Permission denied", 0),
               0U)
         << outcome.err;
     EXPECT_NE(outcome.err.find("video group"), std::string::npos) << outcome.err;
