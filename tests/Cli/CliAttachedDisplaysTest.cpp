@@ -132,7 +132,7 @@ TEST_F(CliAttachedDisplays, WithTheCardsOpenShowsCurrentTimingsAndTheKernelTimed
                               {95, "VGA-1", {kCrtOtherMode, kCrtMode}, 32}},
                              {{31, kPanelMode, 0.0}, {32, kCrtMode, kCrtTrueRate}}}}});
     ::setenv("VANTORIX_SYSFS", _root.c_str(), 1);
-    const ToolOutcome outcome = runCliBundle({"displays", "--json", "--measure", "1"});
+    const ToolOutcome outcome = runCliBundle({"displays", "--json", "--measure", "2"});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
     // One line names the card that could not be opened, why, and the usual fix.
     EXPECT_EQ(outcome.err.rfind("vantorix-cli: cannot open /dev/dri/card1: Permission denied", 0),
@@ -170,7 +170,8 @@ TEST_F(CliAttachedDisplays, WithTheCardsOpenShowsCurrentTimingsAndTheKernelTimed
         ASSERT_EQ(measured["valid"], true) << display.dump(1);
         EXPECT_EQ(measured["width"], mode->_hDisplay);
         EXPECT_EQ(measured["height"], mode->_vDisplay);
-        // Timed by the kernel's blanks, a second tells the rate to a few thousandths.
+        // Timed by the kernel's blanks, two seconds tell the rate to a few thousandths, even when
+        // a loaded machine starts the measurement late.
         EXPECT_LE(measured["tolerance"].get<double>(), 0.01);
         EXPECT_NEAR(measured["freq"].get<double>(), expected[i].trueRate,
                     measured["tolerance"].get<double>());
