@@ -128,6 +128,8 @@ void FakeDisplays::settle() const {
              std::filesystem::directory_iterator(sysDir() / "class/drm", error)) {
             pending = pending || readFile(entry.path() / "status") == "detect";
         }
+        // Read after the statuses: a status answered since then is still being answered.
+        pending = pending || _answering;
     }
 }
 
@@ -137,16 +139,22 @@ void FakeDisplays::run() {
         for (const auto& entry :
              std::filesystem::directory_iterator(sysDir() / "class/drm", error)) {
             if (readFile(entry.path() / "status") == "detect") {
+                _answering = true;
                 answer(entry.path());
+                _answering = false;
             }
         }
         std::this_thread::sleep_for(kKernelTick);
     }
 }
 
+// The real kernel probes within the write of "detect", so a program that sees the new EDID may
+// write "detect" again at once. The status is answered first, so that it cannot overwrite such a
+// second "detect".
 void FakeDisplays::answer(const std::filesystem::path& connector) {
-    replaceFile(connector / "edid", edidFor(connector));
+    const std::string edid = edidFor(connector);
     replaceFile(connector / "status", "connected\n");
+    replaceFile(connector / "edid", edid);
 }
 
 // As the kernel reads a connector's EDID: the first parameter entry whose name is a prefix of the

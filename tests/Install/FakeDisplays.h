@@ -64,5 +64,7 @@ private:
     mutable std::mutex _mutex;
     std::map<std::string, std::string> _ownEdid; // by class/drm entry name
     std::atomic<bool> _stop{false};
+    // Set from before the stand-in kernel marks a connector answered until its EDID is in place.
+    std::atomic<bool> _answering{false};
     std::thread _kernel;
 };
