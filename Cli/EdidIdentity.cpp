@@ -1,5 +1,6 @@
 #include "EdidIdentity.h"
 
+#include "ZylEdid.h"
 #include "ZylEdidLayout.h"
 
 #include <algorithm>
@@ -9,25 +10,20 @@ namespace {
 using namespace ZylEdidLayout;
 
 // Week of Manufacture: 0xFF says the year byte is a model year; years count from 1990.
-constexpr std::uint8_t kWeekModelYear = 0xFF; // the year byte is a model year
+constexpr std::uint8_t kWeekModelYear = 0xFF;
 constexpr int kLastWeek = 54;
 constexpr int kFirstYear = 1990;
 
 std::optional<std::string> DescriptorText(std::span<const std::uint8_t, 128> block,
                                           std::uint8_t tag) {
-    for (std::size_t slot = 0; slot < kDescriptorCount; ++slot) {
-        const std::span<const std::uint8_t> descriptor =
-            block.subspan(kDescriptors + slot * kDescriptorSize, kDescriptorSize);
-        if (descriptor[0] != 0 || descriptor[1] != 0 || descriptor[2] != 0 ||
-            descriptor[kDescriptorTag] != tag) {
-            continue;
-        }
-        std::string text(descriptor.begin() + kDescriptorText, descriptor.end());
-        text.erase(std::min(text.find(kTextEnd), text.size()));
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
+    const auto descriptor = ZylEdid::DisplayDescriptor(block, tag);
+    if (!descriptor) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    std::string text(descriptor->begin() + kDescriptorText, descriptor->end());
+    text.erase(std::min(text.find(kTextEnd), text.size()));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
 }
 
 } // namespace

@@ -74,17 +74,6 @@ std::span<std::uint8_t, ZylEdidDesc::kDtdSize> slotOf(Block& block, std::size_t 
     return std::span(block).subspan(slotOffset(slot)).first<ZylEdidDesc::kDtdSize>();
 }
 
-// The display descriptor of the block with this tag; empty when there is none.
-std::vector<std::uint8_t> displayDescriptor(BlockSpan block, std::uint8_t tag) {
-    for (std::size_t slot = 0; slot < kDescriptorCount; ++slot) {
-        const auto d = block.subspan(slotOffset(slot)).first<ZylEdidDesc::kDtdSize>();
-        if (d[0] == 0 && d[1] == 0 && d[2] == 0 && d[kDescriptorTag] == tag) {
-            return {d.begin(), d.end()};
-        }
-    }
-    return {};
-}
-
 ZylEdidDesc::Dtd textDescriptor(std::uint8_t tag, const std::string& text) {
     ZylEdidDesc::Dtd d{};
     d[kDescriptorTag] = tag;
@@ -92,7 +81,7 @@ ZylEdidDesc::Dtd textDescriptor(std::uint8_t tag, const std::string& text) {
     std::fill(d.begin() + kDescriptorText, d.end(), ' ');
     std::copy_n(text.begin(), length, d.begin() + kDescriptorText);
     if (length < kDescriptorTextLength) {
-        d[kDescriptorText + length] = '\n';
+        d[kDescriptorText + length] = kTextEnd;
     }
     return d;
 }
@@ -433,11 +422,12 @@ LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
     auto next = timings.begin();
     result.carried.push_back({*next++});
     const BlockSpan ownBase(config._edid._edidSrc);
-    std::vector<std::uint8_t> serial = config._edid._isValid
-                                           ? displayDescriptor(ownBase, kTagSerialNumber)
-                                           : std::vector<std::uint8_t>{};
-    if (!serial.empty()) {
-        std::copy(serial.begin(), serial.end(), slotOf(base, 1).begin());
+    // The display's own descriptor of a tag, when its EDID is valid.
+    const auto ownDescriptor = [&](std::uint8_t tag) {
+        return config._edid._isValid ? ZylEdid::DisplayDescriptor(ownBase, tag) : std::nullopt;
+    };
+    if (const auto serial = ownDescriptor(kTagSerialNumber)) {
+        std::copy(serial->begin(), serial->end(), slotOf(base, 1).begin());
     } else if (next != timings.end()) {
         const ZylEdidDesc::Dtd dtd = dtdOf(*next);
         std::copy(dtd.begin(), dtd.end(), slotOf(base, 1).begin());
@@ -446,16 +436,14 @@ LinuxEdid buildLinuxEdid(const Vantorix& config, std::int32_t modeRestrict) {
         std::fill(slotOf(base, 1).begin(), slotOf(base, 1).end(), 0);
         slotOf(base, 1)[kDescriptorTag] = kTagDummy;
     }
-    std::vector<std::uint8_t> name = config._edid._isValid
-                                         ? displayDescriptor(ownBase, kTagProductName)
-                                         : std::vector<std::uint8_t>{};
-    if (name.empty()) {
+    if (const auto name = ownDescriptor(kTagProductName)) {
+        std::copy(name->begin(), name->end(), slotOf(base, 2).begin());
+    } else {
         const ZylCFString own(config._productName.Get(ZylCFString(Vantorix::kNameLocale)));
         const ZylEdidDesc::Dtd made =
             textDescriptor(kTagProductName, own.IsEmpty() ? std::string("Vantorix") : own.Text());
-        name.assign(made.begin(), made.end());
+        std::copy(made.begin(), made.end(), slotOf(base, 2).begin());
     }
-    std::copy(name.begin(), name.end(), slotOf(base, 2).begin());
 
     const std::span<const LinuxEdid::Timing> rest(next, timings.end());
     Extensions extensions = packExtensions(support, data, rest, LinuxEdid::kMaxBlocks - 1);

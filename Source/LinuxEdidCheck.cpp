@@ -86,17 +86,6 @@ bool isDisplayDescriptor(DtdSpan d) {
     return d[0] == 0 && d[1] == 0;
 }
 
-// The base block's display descriptor with this tag, if any.
-std::optional<DtdSpan> descriptor(BlockSpan base, std::uint8_t tag) {
-    for (std::size_t slot = 0; slot < kDescriptorCount; ++slot) {
-        const DtdSpan d = dtdAt(base, kDescriptors + slot * ZylEdidDesc::kDtdSize);
-        if (isDisplayDescriptor(d) && d[2] == 0 && d[kDescriptorTag] == tag) {
-            return d;
-        }
-    }
-    return std::nullopt;
-}
-
 // A CTA-861 block's structure and the offsets of its detailed timings.
 std::string ctaProblem(BlockSpan block, std::size_t index, std::vector<std::size_t>& dtds) {
     if (block[kCtaRevisionByte] != kCtaRevision) {
@@ -230,10 +219,10 @@ std::string checkLinuxEdid(std::span<const std::uint8_t> edid) {
             return format("detailed timing at byte %zu of block %zu: ", at, block) + problem;
         }
     }
-    if (!descriptor(base, kTagProductName)) {
+    if (!ZylEdid::DisplayDescriptor(base, kTagProductName)) {
         return "the base block has no monitor name descriptor";
     }
-    const std::optional<DtdSpan> limits = descriptor(base, kTagRangeLimits);
+    const std::optional<DtdSpan> limits = ZylEdid::DisplayDescriptor(base, kTagRangeLimits);
     if (!limits) {
         return "the base block has no range limits descriptor";
     }

@@ -349,6 +349,16 @@ std::string ZylEdid::ProductName(BlockSpan block) {
     return name;
 }
 
+std::optional<DescriptorSpan> ZylEdid::DisplayDescriptor(BlockSpan block, std::uint8_t tag) {
+    for (std::size_t slot = 0; slot < kDescriptorCount; ++slot) {
+        const DescriptorSpan d = DescriptorAt(block, slot);
+        if (d[0] == 0 && d[1] == 0 && d[2] == 0 && d[kDescriptorTag] == tag) {
+            return d;
+        }
+    }
+    return std::nullopt;
+}
+
 void ZylEdid::StripIdentity() {
     std::fill(_edidSrc.begin() + kManufacturerId, _edidSrc.begin() + kSerialAndDateEnd, 0);
     _edidSrc[kFeatures] &= static_cast<std::uint8_t>(~kFeatureDefaultGtf);

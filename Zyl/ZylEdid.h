@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ public:
     // The monitor's name from the block's Display Product Name descriptor, its printable ASCII
     // text up to the line feed without the trailing spaces; empty when the block has none.
     [[nodiscard]] static std::string ProductName(std::span<const std::uint8_t, kBlockSize> block);
+
+    // The first of the block's four descriptor slots that holds a display descriptor (bytes 0
+    // to 2 are 0) with this tag; none when no slot does.
+    [[nodiscard]] static std::optional<std::span<const std::uint8_t, ZylEdidDesc::kDtdSize>>
+    DisplayDescriptor(std::span<const std::uint8_t, kBlockSize> block, std::uint8_t tag);
 
     // Clears identity, serial, date, the default-GTF feature, all timings, all descriptors and
     // the extension count of _edidSrc, leaving a template for BuildEdid.

@@ -27,7 +27,6 @@ inline constexpr std::size_t kEstablishedTimings = 35; // Established Timings I,
 inline constexpr std::size_t kStandardTimings = 38;    // Standard Timings, 8 x 2 bytes
 inline constexpr std::size_t kStandardTimingCount = 8;
 inline constexpr std::size_t kDescriptors = 54; // the four 18-byte descriptor slots
-inline constexpr std::size_t kDescriptorSize = 18;
 inline constexpr std::size_t kDescriptorCount = 4;
 inline constexpr std::size_t kExtensionCount = 126; // Extension Block Count
 inline constexpr std::size_t kChecksum = 127;

@@ -91,7 +91,6 @@ ReadFakeCards(const std::filesystem::path& sysfsRoot) {
                 card->SetTrueRate(id, rate);
             }
         }
-        card->SetTime(0);
         card->FollowMonotonicClock();
         cards.emplace(static_cast<unsigned>(std::stoul(number)), std::move(card));
     }
